@@ -1,0 +1,60 @@
+#include "services/FileUtils.h"
+
+#include <algorithm>
+
+#include "services/WinHandles.h"
+
+std::string LowerExtension(const std::string& Name)
+{
+    const size_t Dot = Name.rfind('.');
+    if (Dot == std::string::npos)
+        return std::string();
+    std::string Ext = Name.substr(Dot);
+    for (char& C : Ext)
+        if (C >= 'A' && C <= 'Z')
+            C = static_cast<char>(C - 'A' + 'a');
+    return Ext;
+}
+
+int32_t FindFiles(const std::string& Dir, TStrings& List, bool Recursive, const TStrings& Extensions, bool DirIsPattern)
+{
+    const std::string Search = DirIsPattern ? Dir : Dir + "\\*.*";
+    WIN32_FIND_DATAA Data;
+    UniqueFind Find(FindFirstFileA(Search.c_str(), &Data));
+    if (!Find.Valid())
+        return 0;
+    int32_t Count = 0;
+    do {
+        const std::string Name = Data.cFileName;
+        if (Name == "." || Name == "..")
+            continue;
+        if (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (Recursive)
+                Count += FindFiles(Dir + "\\" + Name, List, Recursive, Extensions, DirIsPattern);
+            continue;
+        }
+        const std::string Ext = LowerExtension(Name);
+        if (std::find(Extensions.begin(), Extensions.end(), Ext) != Extensions.end()) {
+            List.push_back(Dir + "\\" + Name);
+            ++Count;
+        }
+    } while (FindNextFileA(Find.Get(), &Data));
+    return Count;
+}
+
+void ForceDir(const std::string& Dir)
+{
+    if (GetFileAttributesA(Dir.c_str()) == INVALID_FILE_ATTRIBUTES)
+        CreateDirectoryA(Dir.c_str(), nullptr);
+}
+
+void FileWriteTime(const std::string& Name, uint64_t& Time)
+{
+    Time = 0;
+    UniqueFile File(CreateFileA(Name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!File)
+        return;
+    FILETIME Write;
+    if (GetFileTime(File.Get(), nullptr, nullptr, &Write))
+        Time = (static_cast<uint64_t>(Write.dwHighDateTime) << 32) | Write.dwLowDateTime;
+}

@@ -1,0 +1,30 @@
+// File search and small file-system helpers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using TStrings = std::vector<std::string>;
+
+// Appends to List every file below Dir whose lower-case extension (with the dot)
+// is in Extensions; returns how many it appended. In pattern mode Dir itself is
+// the search string.
+int32_t FindFiles(const std::string& Dir, TStrings& List, bool Recursive, const TStrings& Extensions, bool DirIsPattern);
+inline int32_t FindFilesInDir(const std::string& Dir, TStrings& List, bool Recursive, const TStrings& Extensions)
+{
+    return FindFiles(Dir, List, Recursive, Extensions, false);
+}
+inline int32_t FindFilesByPattern(const std::string& Pattern, TStrings& List, bool Recursive, const TStrings& Extensions)
+{
+    return FindFiles(Pattern, List, Recursive, Extensions, true);
+}
+
+// Lower-case extension from the last "." (with the dot); empty without one.
+std::string LowerExtension(const std::string& Name);
+
+// Creates the last level of Dir when missing; failures are ignored.
+void ForceDir(const std::string& Dir);
+
+// The file's last-write time as a 64-bit FILETIME; 0 when it cannot be read.
+void FileWriteTime(const std::string& Name, uint64_t& Time);
