@@ -1,0 +1,5 @@
+// Where the program keeps what it remembers between runs.
+#pragma once
+
+// Under HKEY_CURRENT_USER (and, for "Path" and "RunSettings", HKEY_LOCAL_MACHINE).
+inline constexpr const char* ProgramKeyPath = "Software\\Quillmere\\Vantolux";
