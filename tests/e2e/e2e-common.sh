@@ -22,3 +22,9 @@ reg_value() {
   wine reg query 'HKCU\Software\Quillmere\Vantolux' /v "$1" 2>/dev/null | tr -d '\r' |
     awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
 }
+
+# Sends keys to a window (no window manager: focus it first).
+send_keys() {
+  local wnd=$1; shift
+  xdotool windowfocus --sync "$wnd" key "$@"
+}
