@@ -1,0 +1,3 @@
+#include "model/AbstractSettingsSaver.h"
+
+TAbstractSettingsSaver::~TAbstractSettingsSaver() = default;

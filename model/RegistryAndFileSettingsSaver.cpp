@@ -1,0 +1,10 @@
+#include "model/RegistryAndFileSettingsSaver.h"
+
+TRegistryAndFileSettingsSaver::TRegistryAndFileSettingsSaver(HKEY RootKey, const std::string& Key,
+                                                             const std::string& DataFolder)
+    : DataFolder(DataFolder)
+{
+    OpenKey(RootKey, Key);
+}
+
+std::string TRegistryAndFileSettingsSaver::GetDataFolder() { return DataFolder; }
