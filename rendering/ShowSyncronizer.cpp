@@ -144,6 +144,7 @@ void TShowSyncronizer::Finished(int32_t Slot)
         Released = false;
         Arrived[Slot] = true;
     } else {
+        PlatformLockGuard Guard(Lock);
         Arrived[Slot] = true;
         if (SkipAdvance) {
             SkipAdvance = false;
@@ -193,12 +194,22 @@ void TShowSyncronizer::Wait(int32_t Slot)
         Arrived[Slot] = false;
     } else {
         Arrived[Slot] = false;
-        PollUntil(TurnPollMs, Slot, [&] { return Turn == Slot; });
-        if (Turn == Slot) {
+        for (;;) {
+            PollUntil(TurnPollMs, Slot, [&] { return Turn == Slot; });
             // The screen that changed before has to reach its own Wait first.
             PollUntil(BarrierPollMs, Slot, [&] { return NoneArrived(); });
-            if (!StopRequested() && Callback)
-                Callback();
+            if (StopRequested())
+                break;
+            // A previous-picture request on the main thread may have stepped
+            // the turn back meanwhile: only the screen that still has the turn
+            // under the lock goes on, and the turn cannot move while the
+            // callback runs.
+            PlatformLockGuard Guard(Lock);
+            if (Turn == Slot) {
+                if (Callback)
+                    Callback();
+                break;
+            }
         }
     }
     SyncLog("sync.wait " + std::to_string(Slot) + " end");
@@ -214,6 +225,7 @@ bool TShowSyncronizer::IsMyTurn(int32_t Slot) const
 
 void TShowSyncronizer::SetSkipAdvance(bool Hold)
 {
+    PlatformLockGuard Guard(Lock);
     if (Simultaneous || SkipAdvance)
         myExcept("something wrong");
     if (Hold) {
@@ -221,10 +233,12 @@ void TShowSyncronizer::SetSkipAdvance(bool Hold)
         return;
     }
     int32_t Back = Turn - 1;
+    int32_t BackRound = Round;
     if (Back < 0) {
         Back = ScreenCount - 1;
-        if (--Round < 0)
+        if (--BackRound < 0)
             myExcept("errr");
     }
     Turn = Back;
+    Round = BackRound;
 }

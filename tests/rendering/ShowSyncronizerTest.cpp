@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -358,6 +359,150 @@ TEST_P(SyncStress, RoundRobinScreensTakeTurns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SyncStress, testing::Values(2, 3, 11));
+
+// Sleeps that hold each screen's thread until the test lets it go, so that the
+// test decides the interleaving. A freed slot sleeps briefly instead.
+class SleepGate {
+public:
+    static constexpr auto Patience = std::chrono::seconds(10);
+
+    TSyncSleep Sleep()
+    {
+        return [this](uint32_t Ms, int32_t Slot) {
+            std::unique_lock<std::mutex> L(M);
+            Gate& G = Gates[Slot];
+            if (!G.Freed) {
+                G.SleepingMs = Ms;
+                Changed.notify_all();
+                Changed.wait(L, [&] { return G.Allowed > 0 || G.Freed; });
+                if (G.Allowed > 0)
+                    --G.Allowed;
+                return;
+            }
+            L.unlock();
+            TinySleep(Ms, Slot);
+        };
+    }
+    // The step of the sleep Slot now waits in; 0 when Done turned true first
+    // (or nothing happened for a long time).
+    uint32_t NextSleep(int32_t Slot, const std::atomic<bool>& Done)
+    {
+        std::unique_lock<std::mutex> L(M);
+        const auto End = std::chrono::steady_clock::now() + Patience;
+        while (Gates[Slot].SleepingMs == 0 && !Done && std::chrono::steady_clock::now() < End)
+            Changed.wait_for(L, std::chrono::milliseconds(1));
+        return Gates[Slot].SleepingMs;
+    }
+    // Ends the sleep Slot waits in.
+    void Step(int32_t Slot)
+    {
+        std::lock_guard<std::mutex> L(M);
+        Gates[Slot].SleepingMs = 0;
+        ++Gates[Slot].Allowed;
+        Changed.notify_all();
+    }
+    void Free(int32_t Slot)
+    {
+        std::lock_guard<std::mutex> L(M);
+        Gates[Slot].Freed = true;
+        Changed.notify_all();
+    }
+
+private:
+    struct Gate {
+        uint32_t SleepingMs = 0;
+        int Allowed = 0;
+        bool Freed = false;
+    };
+    std::mutex M;
+    std::condition_variable Changed;
+    Gate Gates[TShowSyncronizer::MaxScreens];
+};
+
+thread_local int32_t CurrentSlot = -1;
+
+// The left arrow at the wrong moment: screen 1 has been given the turn and
+// waits for screen 0 to reach its Wait when the previous-picture request steps
+// the turn back to screen 0. Screen 0 is released for the turn; screen 1 must
+// not be released as well, nor run the callback of that turn.
+TEST(ShowSyncronizer, TurnSteppedBackWhileTheNextScreenWaitsReleasesOneScreen)
+{
+    std::atomic<bool> Stop{false};
+    SleepGate Gate;
+    TShowSyncronizer S(false, Stop, Gate.Sleep());
+    std::mutex CallLock;
+    std::vector<int32_t> Calls;
+    S.SetCallback(
+        [&] {
+            std::lock_guard<std::mutex> L(CallLock);
+            Calls.push_back(CurrentSlot);
+        },
+        nullptr);
+    auto CallsSoFar = [&] {
+        std::lock_guard<std::mutex> L(CallLock);
+        return Calls;
+    };
+    S.SetScreenCount(2);
+    std::atomic<int32_t> Released{0};  // screens between Wait and Finished
+    std::atomic<bool> Twice{false};
+
+    // Screen 0 (on this thread) takes its turn and passes it on.
+    CurrentSlot = 0;
+    S.Wait(0);
+    S.Finished(0);
+    std::atomic<bool> Done1{false};
+    std::thread Screen1([&] {
+        CurrentSlot = 1;
+        S.Wait(1);
+        if (Released.fetch_add(1) != 0)
+            Twice = true;
+        Done1 = true;
+    });
+    std::thread Screen0;
+    auto Cleanup = [&] {
+        Stop = true;
+        Gate.Free(0);
+        Gate.Free(1);
+        Screen1.join();
+        if (Screen0.joinable())
+            Screen0.join();
+    };
+    ASSERT_EQ(Gate.NextSleep(1, Done1), 30u) << "screen 1 should wait for screen 0";
+
+    // The left arrow on screen 1: the turn steps back to screen 0, which then
+    // reaches its Wait and is released to serve the request.
+    EXPECT_TRUE(S.IsMyTurn(1));
+    S.SetSkipAdvance(false);
+    S.Wait(0);
+    ++Released;
+    Gate.Step(1);
+    const uint32_t Next = Gate.NextSleep(1, Done1);
+    EXPECT_FALSE(Done1) << "screen 1 was released too";
+    EXPECT_EQ(Next, 50u) << "screen 1 should wait for its turn again";
+    EXPECT_EQ(CallsSoFar(), (std::vector<int32_t>{0, 0}));
+    if (Done1) {
+        Cleanup();
+        EXPECT_FALSE(Twice) << "two screens between Wait and Finished";
+        return;
+    }
+
+    // Screen 0 has served the request and passes the turn on again.
+    --Released;
+    S.Finished(0);
+    Gate.Free(0);
+    Screen0 = std::thread([&] {
+        CurrentSlot = 0;
+        S.Wait(0);
+    });
+    Gate.Free(1);
+    const auto End = std::chrono::steady_clock::now() + SleepGate::Patience;
+    while (!Done1 && std::chrono::steady_clock::now() < End)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(Done1);
+    Cleanup();
+    EXPECT_FALSE(Twice) << "two screens between Wait and Finished";
+    EXPECT_EQ(CallsSoFar(), (std::vector<int32_t>{0, 0, 1}));
+}
 
 TEST(ShowSyncronizer, StopReleasesEveryWaiter)
 {
