@@ -38,12 +38,14 @@ TShowSyncronizer::TShowSyncronizer(bool Simultaneous, const std::atomic<bool>& S
         Arrived[I] = false;
         Waiting[I] = false;
         Frames[I] = 0;
+        Deregistered[I] = false;
     }
 }
 
 void TShowSyncronizer::SetScreenCount(int32_t N)
 {
-    if (N == 0)
+    // A count beyond the slots would take the tests past the flag arrays.
+    if (N <= 0 || N > MaxScreens)
         myExcept("c0");
     ScreenCount = N;
 }
@@ -61,7 +63,7 @@ bool TShowSyncronizer::AllArrived() const
 {
     const int32_t N = ScreenCount;
     for (int32_t I = 0; I < N; ++I)
-        if (!Arrived[I])
+        if (TakesPart(I) && !Arrived[I])
             return false;
     return true;
 }
@@ -70,7 +72,7 @@ bool TShowSyncronizer::NoneArrived() const
 {
     const int32_t N = ScreenCount;
     for (int32_t I = 0; I < N; ++I)
-        if (Arrived[I])
+        if (TakesPart(I) && Arrived[I])
             return false;
     return true;
 }
@@ -79,7 +81,7 @@ bool TShowSyncronizer::AllWaiting() const
 {
     const int32_t N = ScreenCount;
     for (int32_t I = 0; I < N; ++I)
-        if (!Waiting[I])
+        if (TakesPart(I) && !Waiting[I])
             return false;
     return true;
 }
@@ -89,8 +91,9 @@ int32_t TShowSyncronizer::MinFrame() const
     const int32_t N = ScreenCount;
     int32_t Min = INT32_MAX;
     for (int32_t I = 0; I < N; ++I)
-        Min = std::min(Min, Frames[I].load());
-    return N > 0 ? Min : 0;
+        if (TakesPart(I))
+            Min = std::min(Min, Frames[I].load());
+    return Min == INT32_MAX ? 0 : Min;
 }
 
 int32_t TShowSyncronizer::MaxFrame() const
@@ -98,8 +101,9 @@ int32_t TShowSyncronizer::MaxFrame() const
     const int32_t N = ScreenCount;
     int32_t Max = INT32_MIN;
     for (int32_t I = 0; I < N; ++I)
-        Max = std::max(Max, Frames[I].load());
-    return N > 0 ? Max : 0;
+        if (TakesPart(I))
+            Max = std::max(Max, Frames[I].load());
+    return Max == INT32_MIN ? 0 : Max;
 }
 
 template <typename Predicate>
@@ -141,21 +145,18 @@ void TShowSyncronizer::Finished(int32_t Slot)
             myExcept("Some err, " + std::to_string(Mine) + ", " + std::to_string(MinFrame()) + ", " +
                      std::to_string(MaxFrame()));
         }
+        // Under the lock, so that a screen leaving the show cannot open the
+        // barrier of the last round after it has closed for this one.
+        PlatformLockGuard Guard(Lock);
         Released = false;
         Arrived[Slot] = true;
     } else {
         PlatformLockGuard Guard(Lock);
         Arrived[Slot] = true;
-        if (SkipAdvance) {
+        if (SkipAdvance)
             SkipAdvance = false;
-        } else {
-            int32_t Next = Turn + 1;
-            if (Next >= ScreenCount) {
-                Next = 0;
-                ++Round;
-            }
-            Turn = Next;
-        }
+        else
+            AdvanceTurn();
     }
     SyncLog("sync.finished " + std::to_string(Slot) + " end");
 }
@@ -223,22 +224,79 @@ bool TShowSyncronizer::IsMyTurn(int32_t Slot) const
     return Turn == Slot;
 }
 
+void TShowSyncronizer::AdvanceTurn()
+{
+    const int32_t N = ScreenCount;
+    int32_t Next = Turn;
+    int32_t NextRound = Round;
+    for (int32_t I = 0; I < N; ++I) {
+        if (++Next >= N) {
+            Next = 0;
+            ++NextRound;
+        }
+        if (TakesPart(Next)) {
+            Turn = Next;
+            Round = NextRound;
+            return;
+        }
+    }
+}
+
+void TShowSyncronizer::StepTurnBack()
+{
+    const int32_t N = ScreenCount;
+    int32_t Back = Turn;
+    int32_t BackRound = Round;
+    for (int32_t I = 0; I < N; ++I) {
+        if (--Back < 0) {
+            Back = N - 1;
+            if (--BackRound < 0)
+                myExcept("errr");
+        }
+        if (TakesPart(Back)) {
+            Turn = Back;
+            Round = BackRound;
+            return;
+        }
+    }
+}
+
 void TShowSyncronizer::SetSkipAdvance(bool Hold)
 {
     PlatformLockGuard Guard(Lock);
     if (Simultaneous || SkipAdvance)
         myExcept("something wrong");
-    if (Hold) {
+    if (Hold)
         SkipAdvance = true;
-        return;
+    else
+        StepTurnBack();
+}
+
+bool TShowSyncronizer::SetSkipAdvanceFor(int32_t Slot, bool Hold)
+{
+    PlatformLockGuard Guard(Lock);
+    if (Simultaneous)
+        myExcept("something wrong");
+    if (Turn != Slot || SkipAdvance)
+        return false;
+    SetSkipAdvance(Hold);
+    return true;
+}
+
+void TShowSyncronizer::Deregister(int32_t Slot)
+{
+    PlatformLockGuard Guard(Lock);
+    SyncLog("sync.deregister " + std::to_string(Slot));
+    Deregistered[Slot] = true;
+    Arrived[Slot] = false;
+    Waiting[Slot] = false;
+    if (Simultaneous) {
+        // When every other screen has arrived, none of them is left to open
+        // the barrier. List changes still pending are applied in the next round.
+        if (!Released && AllArrived())
+            Released = true;
+    } else if (Turn == Slot) {
+        SkipAdvance = false;
+        AdvanceTurn();
     }
-    int32_t Back = Turn - 1;
-    int32_t BackRound = Round;
-    if (Back < 0) {
-        Back = ScreenCount - 1;
-        if (--BackRound < 0)
-            myExcept("errr");
-    }
-    Turn = Back;
-    Round = BackRound;
 }

@@ -29,26 +29,40 @@ public:
     TShowSyncronizer(const TShowSyncronizer&) = delete;
     TShowSyncronizer& operator=(const TShowSyncronizer&) = delete;
 
-    // Called by the shell once every show exists; 0 is the internal error "c0".
+    // Called by the shell once every show exists, before or after the render
+    // threads start; a count outside 1 .. MaxScreens is the internal error "c0".
     void SetScreenCount(int32_t N);
     // Installed by the frame loader before the screens first meet here.
     // PendingFlag may be null (nothing is ever pending).
     void SetCallback(TSyncCallback TheCallback, const std::atomic<bool>* ThePendingFlag);
 
-    // The screen has changed its picture.
+    // The screen has changed its picture. The first call waits (up to a second)
+    // for the screen count.
     void Finished(int32_t Slot);
-    // The screen waits until it may change again.
+    // The screen waits until it may change again: at once, every screen has
+    // finished its change; in turns, the turn is Slot's and the screen before
+    // has reached its own Wait. The list-change callback runs here, while the
+    // screens are held. Every wait ends when a stop is requested.
     void Wait(int32_t Slot);
     // Round-robin only: whether the turn is Slot's.
     bool IsMyTurn(int32_t Slot) const;
     // Round-robin only. Hold: the screen that has the turn keeps it through its
     // next Finished. Otherwise the turn steps back one screen.
     void SetSkipAdvance(bool Hold);
+    // The previous-picture request of screen Slot (main thread): SetSkipAdvance
+    // when the turn is Slot's and not held already, tested and done under the
+    // lock, so the turn cannot move in between. False (nothing changed) otherwise.
+    bool SetSkipAdvanceFor(int32_t Slot, bool Hold);
+    // The screen's show ended without a stop request: it no longer takes part,
+    // so the others do not wait for it (at once: the barrier opens when every
+    // other screen has arrived; in turns: it is skipped, and a turn it holds
+    // passes on). It makes no further calls here.
+    void Deregister(int32_t Slot);
 
     bool StopRequested() const { return StopFlag.load(); }
     bool CallbackPending() const;
 
-    // Over the screens 0 .. ScreenCount - 1.
+    // Over the screens 0 .. ScreenCount - 1 that take part.
     bool AllArrived() const;
     bool NoneArrived() const;
     bool AllWaiting() const;
@@ -66,6 +80,10 @@ private:
     template <typename Predicate>
     void PollUntil(uint32_t Ms, int32_t Slot, Predicate Done);
     void WaitInit();
+    bool TakesPart(int32_t Slot) const { return !Deregistered[Slot]; }
+    // The turn moves to the next or previous screen that takes part.
+    void AdvanceTurn();
+    void StepTurnBack();
     void SyncLog(const std::string& Text) const;
 
     std::atomic<bool> Arrived[MaxScreens];
@@ -81,6 +99,7 @@ private:
     std::atomic<int32_t> Frames[MaxScreens];
     TSyncCallback Callback;
     const std::atomic<bool>* PendingFlag = nullptr;
+    std::atomic<bool> Deregistered[MaxScreens];
 
     TSyncSleep Sleep;
     TSyncTickCount TickCount;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -53,7 +54,8 @@ TEST(ShowSyncronizer, ConsistencyChecksRaiseTheirTags)
     std::atomic<bool> Stop{false};
     FakeTime T;
     TShowSyncronizer Sim(true, Stop, T.Sleep(), T.Ticks());
-    ExpectInternalError([&] { Sim.SetScreenCount(0); }, "c0");
+    for (int32_t Count : {0, -1, TShowSyncronizer::MaxScreens + 1})
+        ExpectInternalError([&] { Sim.SetScreenCount(Count); }, "c0");
     ExpectInternalError([&] { Sim.IsMyTurn(0); }, "wrong mode");
     ExpectInternalError([&] { Sim.SetSkipAdvance(true); }, "something wrong");
     ExpectInternalError([&] { Sim.SetSkipAdvance(false); }, "something wrong");
@@ -138,6 +140,28 @@ TEST(ShowSyncronizer, HeldTurnSurvivesOneFinished)
     EXPECT_EQ(S.GetRound(), 1);
 }
 
+// The previous-picture request acts only for the screen that has the turn and
+// only when no hold is set, instead of acting on whatever the turn is by then.
+TEST(ShowSyncronizer, PreviousPictureRequestActsOnlyForTheTurn)
+{
+    std::atomic<bool> Stop{false};
+    FakeTime T;
+    TShowSyncronizer S(false, Stop, T.Sleep(), T.Ticks());
+    S.SetScreenCount(3);
+    S.Finished(0);
+    EXPECT_FALSE(S.SetSkipAdvanceFor(0, false));
+    EXPECT_EQ(S.GetTurn(), 1);
+    EXPECT_TRUE(S.SetSkipAdvanceFor(1, true));
+    EXPECT_FALSE(S.SetSkipAdvanceFor(1, false)) << "the screen already goes back itself";
+    S.Finished(1);
+    EXPECT_EQ(S.GetTurn(), 1);
+    EXPECT_TRUE(S.SetSkipAdvanceFor(1, false));
+    EXPECT_EQ(S.GetTurn(), 0);
+
+    TShowSyncronizer Sim(true, Stop, T.Sleep(), T.Ticks());
+    ExpectInternalError([&] { Sim.SetSkipAdvanceFor(0, false); }, "something wrong");
+}
+
 TEST(ShowSyncronizer, StopEndsTheWaitForTheTurnAtTheNextPoll)
 {
     std::atomic<bool> Stop{false};
@@ -181,11 +205,13 @@ TEST(ShowSyncronizer, StartWaitsForTheScreenCount)
 TEST(ShowSyncronizer, TraceLines)
 {
     CreateLogWriter();
+    // Start with no lines pending, so that no compression pass runs in between.
+    if (auto* Compressed = dynamic_cast<TCompressedLog*>(LogWriter.load()->Log()))
+        Compressed->Compress(false);
     std::atomic<bool> Stop{false};
     FakeTime T;
     TShowSyncronizer S(true, Stop, T.Sleep(), T.Ticks());
     T.OnSleep = [&] { S.SetScreenCount(1); };
-    const size_t First = LogWriter.load()->Log()->Lines().size();
     S.Finished(0);
     S.Wait(0);
     S.Finished(0);
@@ -193,7 +219,8 @@ TEST(ShowSyncronizer, TraceLines)
     const std::vector<std::string> Expected = {"sync.finished 0, frame 0", "sync.init1", "sync.init2",
                                                "sync.finished 0 end", "sync.wait 0, frame 0", "sync.wait 0 end",
                                                "sync.finished 0, frame 1", "sync.finished 0 end"};
-    ASSERT_EQ(Lines.size() - First, Expected.size());
+    ASSERT_GE(Lines.size(), Expected.size());
+    const size_t First = Lines.size() - Expected.size();
     for (size_t I = 0; I < Expected.size(); ++I) {
         const std::string& L = Lines[First + I];
         EXPECT_EQ(L.substr(L.find(": ") + 2), Expected[I]);
@@ -207,7 +234,7 @@ void TinySleep(uint32_t, int32_t) { std::this_thread::sleep_for(std::chrono::mic
 // neither inside Wait nor before its first one). Every thread ends within
 // Deadline or the test fails (a stop request then frees the waiters).
 struct StressShow {
-    static constexpr auto Deadline = std::chrono::seconds(60);
+    static constexpr auto Deadline = std::chrono::seconds(20);
 
     explicit StressShow(bool Simultaneous, int32_t Screens)
         : N(Screens), Sync(Simultaneous, Stop, TinySleep), Busy(Screens)
@@ -360,6 +387,87 @@ TEST_P(SyncStress, RoundRobinScreensTakeTurns)
 
 INSTANTIATE_TEST_SUITE_P(Screens, SyncStress, testing::Values(2, 3, 11));
 
+// A screen whose show ends on its own leaves; the others go on in step.
+TEST(ShowSyncronizer, SimultaneousScreenThatLeavesIsNotWaitedFor)
+{
+    const int32_t N = 3;
+    const int32_t Rounds = 40;
+    const int32_t Leaves = 5;  // rounds screen 2 takes part in
+    StressShow Show(true, N);
+    std::vector<std::atomic<int32_t>> Done(N);
+    for (auto& D : Done)
+        D = 0;
+    Show.Sync.SetScreenCount(N);
+    Show.Run([&](int32_t Slot) {
+        for (int32_t K = 0; K < Rounds; ++K) {
+            if (Slot == 2 && K == Leaves) {
+                Show.Sync.Deregister(Slot);
+                return;
+            }
+            for (int32_t S = 0; S < N; ++S)
+                if (Done[S] < std::min(K, S == 2 ? Leaves : Rounds))
+                    Show.Fail("a screen starts a change early");
+            Done[Slot] = K + 1;
+            Show.Sync.Finished(Slot);
+            std::this_thread::yield();
+            Show.Sync.Wait(Slot);
+        }
+    });
+    EXPECT_EQ(Show.Failure, "");
+    EXPECT_FALSE(Show.Stop);
+    EXPECT_EQ(Show.Sync.GetFrames(0), Rounds);
+    EXPECT_EQ(Show.Sync.GetFrames(1), Rounds);
+}
+
+// With turns the leaving screen is skipped from then on, whether it leaves
+// after its change or while it has the turn.
+TEST(ShowSyncronizer, RoundRobinScreenThatLeavesIsSkipped)
+{
+    struct Case {
+        const char* Name;
+        bool AfterChange;
+        std::vector<int32_t> Order;
+    };
+    const Case Cases[] = {
+        {"after its change", true, {0, 1, 2, 0, 1, 2, 0, 2, 0, 2}},
+        {"holding the turn", false, {0, 1, 2, 0, 2, 0, 2, 0, 2, 0}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        StressShow Show(false, 3);
+        Show.Sync.SetScreenCount(3);
+        std::mutex OrderLock;
+        std::vector<int32_t> Order;
+        Show.Run([&](int32_t Slot) {
+            for (int32_t Change = 0;; ++Change) {
+                Show.Sync.Wait(Slot);
+                if (Show.Stop)
+                    return;
+                if (Slot == 1 && Change == 1 && !C.AfterChange) {
+                    Show.Sync.Deregister(Slot);
+                    return;
+                }
+                size_t Count;
+                {
+                    std::lock_guard<std::mutex> L(OrderLock);
+                    Order.push_back(Slot);
+                    Count = Order.size();
+                }
+                Show.Sync.Finished(Slot);
+                if (Count == C.Order.size())
+                    Show.Stop = true;
+                if (Slot == 1 && Change == 1) {
+                    Show.Sync.Deregister(Slot);
+                    return;
+                }
+            }
+        });
+        EXPECT_EQ(Show.Failure, "");
+        EXPECT_EQ(Order, C.Order);
+    }
+}
+
+
 // Sleeps that hold each screen's thread until the test lets it go, so that the
 // test decides the interleaving. A freed slot sleeps briefly instead.
 class SleepGate {
@@ -502,6 +610,42 @@ TEST(ShowSyncronizer, TurnSteppedBackWhileTheNextScreenWaitsReleasesOneScreen)
     Cleanup();
     EXPECT_FALSE(Twice) << "two screens between Wait and Finished";
     EXPECT_EQ(CallsSoFar(), (std::vector<int32_t>{0, 0, 1}));
+}
+
+// The others already wait at the barrier when the missing screen leaves.
+TEST(ShowSyncronizer, LeavingScreenOpensTheBarrierForTheWaitingOnes)
+{
+    std::atomic<bool> Stop{false};
+    SleepGate Gate;
+    TShowSyncronizer S(true, Stop, Gate.Sleep());
+    std::atomic<bool> Pending{true};
+    std::atomic<int32_t> Callbacks{0};
+    S.SetCallback([&] { ++Callbacks; }, &Pending);
+    S.SetScreenCount(3);
+    std::atomic<bool> Done[2] = {{false}, {false}};
+    std::vector<std::thread> Screens;
+    for (int32_t Slot = 0; Slot < 2; ++Slot)
+        Screens.emplace_back([&, Slot] {
+            S.Finished(Slot);
+            S.Wait(Slot);
+            Done[Slot] = true;
+        });
+    // Both wait for the barrier to open; screen 2 never arrives.
+    EXPECT_EQ(Gate.NextSleep(0, Done[0]), 30u);
+    EXPECT_EQ(Gate.NextSleep(1, Done[1]), 30u);
+    S.Deregister(2);
+    Gate.Free(0);
+    Gate.Free(1);
+    const auto End = std::chrono::steady_clock::now() + SleepGate::Patience;
+    while (!(Done[0] && Done[1]) && std::chrono::steady_clock::now() < End)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(Done[0] && Done[1]);
+    Stop = true;
+    for (auto& Th : Screens)
+        Th.join();
+    EXPECT_EQ(Callbacks, 0) << "the change is applied in a later round";
+    EXPECT_EQ(S.GetFrames(0), 1);
+    EXPECT_EQ(S.GetFrames(1), 1);
 }
 
 TEST(ShowSyncronizer, StopReleasesEveryWaiter)
