@@ -15,6 +15,8 @@ const char PrevSeparator = '?';
 // The random order keeps the last shown pictures out of the first picks of a
 // pass: at most this many, else the last third of the list.
 constexpr int32_t RandomWindow = 20;
+// Share of removals after which the random order checks itself.
+constexpr double CheckRandomShare = 0.98;
 // Share of frames that take the first layout when Random1often is set, in tenths.
 constexpr double FirstLayoutTenths = 8;
 
@@ -172,6 +174,51 @@ void TAbstractGlobalFrameManager::SavePrev()
         Saver->WriteString(PrevValueName, Int2Str(Prev) + PrevSeparator + PrevName);
 }
 
+void TAbstractGlobalFrameManager::CreateListChanges(TPicList& PicList)
+{
+    ListChanges = std::make_unique<TListChanges>(PicList);
+}
+
+void TAbstractGlobalFrameManager::RemapRandomList()
+{
+    const TListChanges& C = *ListChanges;
+    int32_t W = 0;
+    int32_t Dropped = 0;
+    int32_t NewPos = RandPos;
+    for (int32_t R = 0; R < RandCount; ++R) {
+        const int32_t Old = RandList[static_cast<size_t>(R)];
+        if (Old < 0)
+            myExcept("num<0");
+        if (Old >= C.MapLength)
+            myExcept(Int2Str(Old) + " > " + Int2Str(C.MapLength));
+        const int32_t New = C.Map[static_cast<size_t>(Old)];
+        if (New < 0) {
+            // The last pick itself left: the pass position stays on the last
+            // picture shown, so the next kept one is still to come.
+            if (R == RandPos)
+                NewPos = W - 1;
+            ++Dropped;
+            continue;
+        }
+        if (R == RandPos)
+            NewPos = W;
+        RandList[static_cast<size_t>(W++)] = New;
+    }
+    RandPos = NewPos;
+    if (Dropped != C.Removed.Count())
+        myExcept("wrongshc");
+    ShrinkRandomList(Dropped);
+}
+
+void TAbstractGlobalFrameManager::ShrinkRandomList(int32_t Dropped)
+{
+    RandCount -= Dropped;
+    if (RandCount < 0)
+        myExcept("err");
+    if (RandomReal() > CheckRandomShare)
+        CheckRandomList();
+}
+
 TGlobalFrameManager::TGlobalFrameManager(TStringSettingsStore* TheSaver, int32_t Screens, int32_t Pictures,
                                          int32_t Order, const TFrameLayout& TheLayout)
     : TAbstractGlobalFrameManager(TheSaver, Screens, Pictures, Order), Layout(TheLayout)
@@ -274,6 +321,36 @@ void TGlobalFrameManager::PutBack(int32_t Screen)
     PutBackQueue[At] = E.Frame;
     ++LastPutBack;
     E.Used = true;
+}
+
+void TGlobalFrameManager::ApplyListChanges()
+{
+    for (int32_t S = 0; S < NumScreens; ++S)
+        if (!FrameSet[S].Used)
+            myExcept("errnu");
+    const TListChanges& C = *ListChanges;
+    PictureCount -= C.Removed.Count();
+    if (DisplayOrder == Random) {
+        RemapRandomList();
+    } else {
+        if (Current >= 0)
+            Current = C.NewIndex(Current);
+        if (Prev >= 0)
+            Prev = C.NewIndex(Prev);
+    }
+    // Frames waiting to be shown are renumbered too; a removed picture's place
+    // goes to the pictures after it and the last place to a fresh one.
+    for (int32_t Q = 0; Q <= LastPutBack; ++Q) {
+        TScreenFrame& F = PutBackQueue[Q];
+        int32_t Kept = 0;
+        for (int32_t I = 0; I < F.Count; ++I) {
+            const int32_t New = C.NewIndex(F.Pictures[I]);
+            if (New >= 0)
+                F.Pictures[Kept++] = New;
+        }
+        for (; Kept < F.Count; ++Kept)
+            F.Pictures[Kept] = PictureCount > 0 ? NextIndex() : -1;
+    }
 }
 
 void TGlobalFrameManager::CheckRandomList()

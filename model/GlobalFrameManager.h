@@ -5,9 +5,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "model/ListChanges.h"
 #include "model/ScreenFrame.h"
 #include "model/StringSettingsStore.h"
 #include "services/Platform.h"
@@ -15,12 +18,13 @@
 class TAbstractFrameManager;
 class TPicList;
 
-// The pictures-per-screen settings the order keeps its own copy of.
+// The pictures-per-screen settings the order keeps its own copy of (here with
+// the settings' defaults).
 struct TFrameLayout {
-    int32_t Screens = 0;                  // 1, 4, 9, 16 or 25; 0 = from RandomScreens each frame
-    uint8_t RandomScreens[5] = {};        // the layouts to choose from
-    int32_t RandomScreensLast = 0;        // index of the last valid RandomScreens byte, 0..4
-    bool Random1often = false;            // the first layout comes more often
+    int32_t Screens = 0;                          // 1, 4, 9, 16 or 25; 0 = from RandomScreens each frame
+    uint8_t RandomScreens[5] = {1, 4, 9, 16, 25};  // the layouts to choose from
+    int32_t RandomScreensLast = 4;                // index of the last valid RandomScreens byte, 0..4
+    bool Random1often = true;                     // the first layout comes more often
 };
 
 class TAbstractGlobalFrameManager {
@@ -35,6 +39,9 @@ public:
     TAbstractGlobalFrameManager(const TAbstractGlobalFrameManager&) = delete;
     TAbstractGlobalFrameManager& operator=(const TAbstractGlobalFrameManager&) = delete;
 
+    // Renumbers what the order holds after pictures have been removed
+    // (ListChanges holds the map).
+    virtual void ApplyListChanges() = 0;
     virtual void CheckRandomList() = 0;
     virtual void GetFrame(int32_t Screen, TScreenFrame& Frame) = 0;
     // The screen keeps its picture one more step: its frame of the current set
@@ -51,6 +58,8 @@ public:
     void SetPrev(int32_t Screen, int32_t Index, const TPicList& PicList);
     // Writes "Prev" when there is a picture to remember.
     void SavePrev();
+    // Gives the order its recorder of removed pictures.
+    void CreateListChanges(TPicList& PicList);
     // The manager's lock, entered only when the show has several screens.
     void Lock();
     void Unlock();
@@ -68,11 +77,16 @@ public:
     TStringSettingsStore* Saver;
     TAbstractFrameManager* ScreenManagers[MaxScreens] = {};
     int32_t LastScreenManager = -1;
+    std::unique_ptr<TListChanges> ListChanges;
+    // Set when the show runs from the settings dialog: told of every removal.
+    std::function<void(TListChanges&)> RemapCallback;
 
 protected:
     TAbstractGlobalFrameManager(TStringSettingsStore* Saver, int32_t NumScreens, int32_t PictureCount, int32_t Order);
     void InitRandomList();
     int32_t NextRandomIndex();
+    void RemapRandomList();
+    void ShrinkRandomList(int32_t Dropped);
 
     PlatformLock Section;
 };
@@ -85,6 +99,7 @@ public:
     TGlobalFrameManager(TStringSettingsStore* Saver, int32_t NumScreens, int32_t PictureCount, int32_t Order,
                         const TFrameLayout& Layout);
 
+    void ApplyListChanges() override;
     void CheckRandomList() override;
     void GetFrame(int32_t Screen, TScreenFrame& Frame) override;
     void PutBack(int32_t Screen) override;

@@ -2,6 +2,7 @@
 # picture order, list changes and the per-screen frame managers.
 set(MODEL_CORE_PORTABLE_SOURCES
   GlobalFrameManager.cpp
+  ListChanges.cpp
   NameOrder.cpp
   PicList.cpp
   PicListFormat.cpp
