@@ -1,6 +1,8 @@
 # Slideshow model, the part that stands on its own: picture list and its file,
 # picture order, list changes and the per-screen frame managers.
 set(MODEL_CORE_PORTABLE_SOURCES
+  GlobalFrameManager.cpp
+  ListChanges.cpp
   NameOrder.cpp
   PicList.cpp
   PicListFormat.cpp

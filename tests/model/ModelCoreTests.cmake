@@ -2,6 +2,8 @@
 set(here ${CMAKE_CURRENT_LIST_DIR})
 vantolux_test(NAME model_core_tests
   SOURCES
+    ${here}/GlobalFrameManagerTest.cpp
+    ${here}/ListChangesTest.cpp
     ${here}/PicListFormatTest.cpp
     ${here}/PicListTest.cpp
   LIBS model_core)
