@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "model/FrameManager.h"
 #include "model/NameOrder.h"
 #include "model/PicList.h"
 #include "services/Clock.h"
@@ -177,6 +178,23 @@ void TAbstractGlobalFrameManager::SavePrev()
 void TAbstractGlobalFrameManager::CreateListChanges(TPicList& PicList)
 {
     ListChanges = std::make_unique<TListChanges>(PicList);
+}
+
+void TAbstractGlobalFrameManager::ApplyListChangesToManagers()
+{
+    if (!ListChanges || ListChanges->Removed.Count() == 0)
+        return;
+    TListChanges& C = *ListChanges;
+    C.BuildMap();
+    if (RemapCallback)
+        RemapCallback(C);
+    ApplyListChanges();
+    for (int32_t I = 0; I <= LastScreenManager; ++I)
+        ScreenManagers[I]->ApplyListChanges(C);
+    C.PicList.FilterOutList(C.Removed);
+    if (C.PicList.Count() != PictureCount)
+        myExcept("err count");
+    C.Clear();
 }
 
 void TAbstractGlobalFrameManager::RemapRandomList()

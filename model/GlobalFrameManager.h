@@ -60,6 +60,9 @@ public:
     void SavePrev();
     // Gives the order its recorder of removed pictures.
     void CreateListChanges(TPicList& PicList);
+    // Applies the recorded removals to the order, every screen's manager and
+    // the picture list. The show synchroniser runs it while every screen waits.
+    void ApplyListChangesToManagers();
     // The manager's lock, entered only when the show has several screens.
     void Lock();
     void Unlock();

@@ -1,6 +1,7 @@
 # Slideshow model, the part that stands on its own: picture list and its file,
 # picture order, list changes and the per-screen frame managers.
 set(MODEL_CORE_PORTABLE_SOURCES
+  FrameManager.cpp
   GlobalFrameManager.cpp
   ListChanges.cpp
   NameOrder.cpp

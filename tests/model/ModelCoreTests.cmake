@@ -2,6 +2,7 @@
 set(here ${CMAKE_CURRENT_LIST_DIR})
 vantolux_test(NAME model_core_tests
   SOURCES
+    ${here}/FrameManagerTest.cpp
     ${here}/GlobalFrameManagerTest.cpp
     ${here}/ListChangesTest.cpp
     ${here}/PicListFormatTest.cpp
