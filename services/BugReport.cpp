@@ -74,6 +74,9 @@ std::atomic<bool> FilterBusy{false};
 std::atomic<bool> RaiseHookBusy{false};
 std::atomic<bool> UnhandledBusy{false};
 std::atomic<bool> ReportInProgress{false};
+// The return address of the calling thread's last throw, kept also while the
+// thread reports (when the hook captures nothing else).
+thread_local uint32_t LastRaiseAddress = 0;
 
 std::string NoShows() { return std::string(); }
 std::atomic<TDescribeShows> DescribeShowsEntry{NoShows};
@@ -135,18 +138,18 @@ void OnRaise(uint32_t ReturnAddress, uint32_t HookFrame) noexcept
         // Another unhandled exception is being reported; in the reporting
         // thread itself that is a failure of the report.
         if (S.Reporting)
-            ReportError(UnhandledInReportMessage, UnhandledInReportClass, S.Frame, Flags);
+            ReportError(UnhandledInReportMessage, UnhandledInReportClass, LastRaiseAddress, Flags);
         Sleep(SecondUnhandledWaitMs);
         ExitProcess(ReportExitCode);
     }
     try {
         if (S.Reporting)
-            ReportError(UnhandledInReportMessage, UnhandledInReportClass, S.Frame, Flags);
+            ReportError(UnhandledInReportMessage, UnhandledInReportClass, LastRaiseAddress, Flags);
         const TExceptionDescription D = DescribeException(std::current_exception());
-        ReportError(D.Message, D.ClassName, S.Frame, Flags);
+        ReportError(D.Message, D.ClassName, LastRaiseAddress, Flags);
     } catch (...) {
         try {
-            ReportError(UnhandledInReportMessage, UnhandledInReportClass, S.Frame, Flags);
+            ReportError(UnhandledInReportMessage, UnhandledInReportClass, LastRaiseAddress, Flags);
         } catch (...) {
         }
     }
@@ -380,8 +383,10 @@ extern "C" {
 [[noreturn]] __attribute__((noinline)) void __wrap___cxa_throw(void* Object, std::type_info* Type,
                                                               void (*Destructor)(void*))
 {
-    if (RaiseCaptureOn.load(std::memory_order_relaxed))
-        OnRaise(Address(__builtin_return_address(0)), GetCurrentFramePointer());
+    if (RaiseCaptureOn.load(std::memory_order_relaxed)) {
+        LastRaiseAddress = Address(__builtin_return_address(0));
+        OnRaise(LastRaiseAddress, GetCurrentFramePointer());
+    }
     __real___cxa_throw(Object, Type, Destructor);
 }
 }
@@ -458,7 +463,7 @@ void ReportFrozenThread(const std::string& Msg, HANDLE Thread)
 
 void ReportException(std::exception_ptr Error, uint32_t Flags)
 {
-    const uint32_t Addr = CurrentThreadState().Frame;
+    const uint32_t Addr = LastRaiseAddress;
     const TExceptionDescription D = DescribeException(Error);
     ReportError(D.Message, D.ClassName, Addr, Flags);
 }
@@ -522,7 +527,8 @@ void RawStackDump(const TStackView& View)
 {
     ThreadCrashState& S = CurrentThreadState();
     const uint32_t From = S.SavedStackPointer ? S.SavedStackPointer : GetCurrentStackPointer();
-    uint8_t Bytes[RawDumpMaxBytes];
+    // Not on the stack: the dump may cover this very frame.
+    std::vector<uint8_t> Bytes(RawDumpMaxBytes);
     size_t Count = 0;
     bool Failed = false;
     while (Count < RawDumpMaxBytes && uint64_t(From) + Count < View.High) {
@@ -532,7 +538,7 @@ void RawStackDump(const TStackView& View)
         }
         ++Count;
     }
-    SetStateText(S.RawDump, RawStackDumpText(Bytes, Count, Failed).c_str());
+    SetStateText(S.RawDump, RawStackDumpText(Bytes.data(), Count, Failed).c_str());
 }
 
 TStackView CaptureThread(HANDLE Thread, CONTEXT& Context, uint8_t* Buffer, uint32_t Capacity)

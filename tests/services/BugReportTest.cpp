@@ -191,6 +191,21 @@ TEST(RawStackDump, DumpsACopiedStackUpToItsTop)
     InitThreadState(-1);
 }
 
+TEST(RawStackDump, ReadsTheLiveStackInPlace)
+{
+    volatile uint8_t Marker[32];
+    for (size_t I = 0; I < sizeof(Marker); ++I)
+        Marker[I] = static_cast<uint8_t>(0xF0 + I);
+    ThreadCrashState& S = CurrentThreadState();
+    InitThreadState(-1);
+    S.SavedStackPointer = Addr(const_cast<uint8_t*>(Marker));
+    RawStackDump(LiveStack(GetThreadStackBase()));
+    const std::vector<std::string> Lines = SplitCrLf(S.RawDump);
+    ASSERT_EQ(Lines.size(), 21u);
+    EXPECT_EQ(Lines[0], "F0 F1 F2 F3 F4 F5 F6 F7 - F8 F9 FA FB FC FD FE FF");
+    InitThreadState(-1);
+}
+
 std::atomic<bool> SpinStop{false};
 std::atomic<uint32_t> SpinCount{0};
 
