@@ -17,6 +17,7 @@
 #include "services/RunStatistics.h"
 #include "services/ThreadNames.h"
 #include "services/ThreadState.h"
+#include "services/Watchdog.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ DWORD HoldTheLog(LPVOID)
     return 0;
 }
 
+DWORD EndAtOnce(LPVOID) { return 0; }
+
 LRESULT RaisingProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L)
 {
     if (Msg == WM_USER)
@@ -126,6 +129,14 @@ int main(int argc, char** argv)
         while (!Started)
             Sleep(1);
         Sleep(50);
+        ReportFrozenThread("thread 0 freeze, 31000", T);
+    }
+    if (Mode == "frozen-ended") {
+        // The reported thread has ended by the time the report runs; the
+        // watchdog ran for a preview.
+        HANDLE T = StartThread(GuardedThreadEntry<EndAtOnce>);
+        WaitForSingleObject(T, INFINITE);
+        WatchState.PreviewMode = true;
         ReportFrozenThread("thread 0 freeze, 31000", T);
     }
     if (Mode == "window") {

@@ -157,6 +157,16 @@ check "$data/BugReport.html" --message "thread 0 freeze, 31000" --class my --mod
   --errstat 0071 --context-registers --no-log
 end_explorer_for "$win_data\\BugReport.html"
 
+# A frozen thread that has ended meanwhile, in a preview: no registers to show.
+reset_user_state
+run_probe frozen-ended
+expect_report frozen-ended
+check "$data/BugReport.html" --message "thread 0 freeze, 31000, no thread" --class my --address 00000001 --mode 0 \
+  --extra Preview --errstat 0071 --log-line "probe frozen-ended"
+grep -q '^EAX=00000000 EBX=00000000 ECX=00000000 EDX=00000000 ESI=00000000 EDI=00000000 EBP=00000000 ESP=00000000.$' \
+  "$data/BugReport.html" || fail "frozen-ended: registers of a thread that never faulted should be zero"
+end_explorer_for "$win_data\\BugReport.html"
+
 # A failure while the report is written: error page 121, exit code 0.
 reset_user_state
 run_probe duplicate

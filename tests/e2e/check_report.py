@@ -2,7 +2,7 @@
 """Checks a crash report page as the program wrote it and, with --dom, as a
 browser read it (the output of headless Chromium's --dump-dom).
 
-  check_report.py REPORT [--dom DOM] [--message M] [--class C] [--mode N]
+  check_report.py REPORT [--dom DOM] [--message M] [--class C] [--address A] [--mode N]
                   [--extra X] [--access read|write] [--errstat E]
                   [--log-line TEXT]... [--no-log] [--frame] [--context-registers]
 
@@ -80,7 +80,7 @@ def check_page(raw, args):
                "escaped message line: %r" % lines[6])
     take("Exception: ", exact=args.message)
     take("Exception class: ", exact=args.cls)
-    address = take("Exception address: ", pattern=HEX8.pattern)
+    address = take("Exception address: ", pattern=HEX8.pattern, exact=args.address)
     take("App mode: ", exact=args.mode)
     take("App version: ", exact="3.0.1.0")
     take("System: Windows ", pattern=r"^(NT )?\d+\.\d+ Build: \d+")
@@ -211,6 +211,7 @@ def main():
     p.add_argument("--dom")
     p.add_argument("--message")
     p.add_argument("--class", dest="cls")
+    p.add_argument("--address")
     p.add_argument("--mode")
     p.add_argument("--extra")
     p.add_argument("--access", choices=["read", "write"])
