@@ -1,7 +1,10 @@
 // The screensaver's entry point.
 #include <windows.h>
 
+#include "services/BugReport.h"
+#include "services/ExitHooks.h"
 #include "services/LogWriter.h"
+#include "services/RunStatistics.h"
 #include "services/ThreadNames.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
@@ -9,6 +12,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     SetStartTime();
     CreateThreadTable("Main");
     CreateLogWriter();
-    WriteLog("Start");
+    try {
+        CheckPreviousRun();
+        BugReportSetup();
+        MarkCleanExitHook = [] { MarkCleanExit(); };
+        WriteLog("Start");
+        MarkCleanExit();
+    } catch (...) {
+        ReportCurrentException(ErrorContextFlags | ProgramBodyErrorFlag);
+    }
     return 0;
 }
