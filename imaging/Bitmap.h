@@ -18,7 +18,7 @@ struct TImageProperty {
     int32_t Height = 0;
     // The decoding format's description (the plug-in's text), nil when none.
     const char* FormatName = nullptr;
-    int32_t FileSize = -1;
+    int32_t FileSize = 0;  // -1 when the file could not be opened
     int32_t PicturesInFrame = 0;
     bool Loaded = false;
     std::string FileName;
