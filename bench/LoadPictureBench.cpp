@@ -2,10 +2,11 @@
 // and prints the fastest and the median load and the peak working set. Run
 // under Wine by bench/image-load.sh.
 //
-//   bench_load_picture.exe FILE [REPEAT] [--whole]
+//   bench_load_picture.exe FILE [REPEAT] [--whole | --decode]
 //
 // --whole switches the progressive resampler off (the picture is decoded into a
-// buffer and fitted afterwards).
+// buffer and fitted afterwards); --decode only decodes into the slot's buffer at
+// the size the plug-in picks for the screen, without any fit.
 #include <windows.h>
 #include <psapi.h>
 
@@ -17,6 +18,7 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/plugins/LoaderSettings.h"
+#include "imaging/plugins/LoaderSlots.h"
 #include "imaging/plugins/PluginManager.h"
 
 namespace {
@@ -45,9 +47,13 @@ int main(int argc, char** argv)
     }
     const std::string File = argv[1];
     const int Repeat = argc > 2 && argv[2][0] != '-' ? std::max(1, std::atoi(argv[2])) : 5;
-    for (int I = 2; I < argc; ++I)
+    bool DecodeOnly = false;
+    for (int I = 2; I < argc; ++I) {
         if (std::strcmp(argv[I], "--whole") == 0)
             LoaderSettings.ProgressiveResize = false;
+        if (std::strcmp(argv[I], "--decode") == 0)
+            DecodeOnly = true;
+    }
     RegisterImagePlugins();
     std::unique_ptr<TBitmap> Screen = TBitmap::Create(1920, 1080);
     const double Baseline = WorkingSetMB(false);
@@ -55,7 +61,16 @@ int main(int argc, char** argv)
     TImageProperty Info;
     for (int I = 0; I <= Repeat; ++I) {
         const double T0 = NowMs();
-        Screen->LoadPicture(File, Info);
+        if (DecodeOnly) {
+            const char* Format = nullptr;
+            TLoadStatus Status;
+            Info.Width = Info.Height = 0;
+            LoadImageByPlugins(File, Format, Info.FileSize, Screen->Width, Screen->Height, Info.Width, Info.Height, 0,
+                               Status);
+            FreeSlotBuffer(0);
+        } else {
+            Screen->LoadPicture(File, Info);
+        }
         const double T1 = NowMs();
         if (Info.Width <= 0) {
             std::fprintf(stderr, "cannot load %s\n", File.c_str());

@@ -43,9 +43,9 @@ for f in photo24.jpg photo12.jpg large.bmp; do
   echo "== $f ($(identify -format '%wx%h' "$pic" 2>/dev/null || echo ?), $(($(stat -c %s "$pic") / 1024)) KB)"
   VANTOLUX_BENCH_FILE="$pic" VANTOLUX_BENCH_RUNS=$runs "$repo_root/tests/harness/with-wine" bash -c '
     exe="$1"; shift
-    for mode in "" --whole; do
+    for mode in "" --whole --decode; do
       out=$(wine "$exe" "$(winepath -w "$VANTOLUX_BENCH_FILE")" "$VANTOLUX_BENCH_RUNS" $mode 2>&1 | tr -d "\r")
-      printf "  LoadPicture under Wine%-9s %s\n" "${mode:+ (whole)}" "$out"
+      printf "  LoadPicture under Wine %-9s %s\n" "$mode" "$out"
     done' _ "$VANTOLUX_BUILD/win/bench/bench_load_picture.exe"
   case "$f" in
     *.jpg) printf "  djpeg -scale 1/2           "; native djpeg -scale 1/2 -bmp -outfile /dev/null "$pic" ;;
