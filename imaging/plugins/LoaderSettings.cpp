@@ -1,0 +1,3 @@
+#include "imaging/plugins/LoaderSettings.h"
+
+TLoaderSettings LoaderSettings;

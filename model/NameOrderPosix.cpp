@@ -1,0 +1,32 @@
+// Name order of the native build: ASCII letters without case, other bytes by value.
+#include "model/NameOrder.h"
+
+namespace {
+unsigned char Fold(char C)
+{
+    const unsigned char U = static_cast<unsigned char>(C);
+    return (U >= 'A' && U <= 'Z') ? static_cast<unsigned char>(U - 'A' + 'a') : U;
+}
+}  // namespace
+
+int CompareNames(const std::string& A, const std::string& B)
+{
+    const size_t N = A.size() < B.size() ? A.size() : B.size();
+    for (size_t I = 0; I < N; ++I) {
+        const unsigned char X = Fold(A[I]);
+        const unsigned char Y = Fold(B[I]);
+        if (X != Y)
+            return X < Y ? -1 : 1;
+    }
+    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+}
+
+std::string NameSortKey(const std::string& Name) { return LowerName(Name); }
+
+std::string LowerName(const std::string& Name)
+{
+    std::string L = Name;
+    for (char& C : L)
+        C = static_cast<char>(Fold(C));
+    return L;
+}

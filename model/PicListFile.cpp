@@ -1,0 +1,240 @@
+// Reading and writing "piclist.dat", with the retries of a busy or missing file.
+#include <windows.h>
+
+#include "model/PicList.h"
+#include "model/PicListFormat.h"
+#include "services/Errors.h"
+#include "services/LogWriter.h"
+#include "services/ShellFolders.h"
+#include "services/ValueFunctions.h"
+#include "services/WinHandles.h"
+
+TPicListFileServices PicListFileServices;
+
+namespace {
+const char* const ListFileName = "\\piclist.dat";
+// The list is written here first and then moved over the real file, so that
+// a failed or interrupted save leaves the previous list whole.
+const char* const TempSuffix = ".tmp";
+const char* const PhotosFolder = "\\Photos";
+constexpr uint32_t LoadRetryMs = 500;
+constexpr uint32_t LoadSecondRetryMs = 2500;
+constexpr uint32_t SaveRetryMs = 1000;
+
+class TFileSource : public TPicListSource {
+public:
+    explicit TFileSource(HANDLE File) : H(File)
+    {
+        LARGE_INTEGER Size;
+        if (GetFileSizeEx(H, &Size) && Size.QuadPart > 0)
+            Left = static_cast<uint64_t>(Size.QuadPart);
+    }
+    bool Read(void* Data, size_t Size) override
+    {
+        if (Size > Left)
+            return false;
+        char* P = static_cast<char*>(Data);
+        while (Size > 0) {
+            DWORD Got = 0;
+            const DWORD Want = Size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(Size);
+            if (!ReadFile(H, P, Want, &Got, nullptr) || Got == 0)
+                return false;
+            P += Got;
+            Size -= Got;
+            Left -= Got;
+        }
+        return true;
+    }
+    uint64_t Remaining() const override { return Left; }
+
+private:
+    HANDLE H;
+    uint64_t Left = 0;
+};
+
+class TFileSink : public TPicListSink {
+public:
+    explicit TFileSink(HANDLE File) : H(File) {}
+    bool Write(const void* Data, size_t Size) override
+    {
+        DWORD Done = 0;
+        if (!WriteFile(H, Data, static_cast<DWORD>(Size), &Done, nullptr) || Done != Size) {
+            Error = GetLastError();
+            if (Error == 0)
+                Error = ERROR_WRITE_FAULT;
+            return false;
+        }
+        return true;
+    }
+    DWORD Error = 0;
+
+private:
+    HANDLE H;
+};
+
+void RetrySleep(uint32_t Ms)
+{
+    if (PicListFileServices.Sleep)
+        PicListFileServices.Sleep(Ms);
+    else
+        SleepMs(Ms);
+}
+
+bool FileExists(const std::string& Name)
+{
+    const DWORD A = GetFileAttributesA(Name.c_str());
+    return A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// FileName is the list file of the data folder in use: then a new data folder
+// is searched for and the list file there returned in Moved.
+bool MovedToNewDataFolder(const std::string& FileName, std::string& Moved)
+{
+    const TPicListFileServices& S = PicListFileServices;
+    if (!S.CurrentDataPath || !S.ResetDataPath || FileName != S.CurrentDataPath() + ListFileName)
+        return false;
+    Moved = S.ResetDataPath() + ListFileName;
+    return true;
+}
+
+HANDLE OpenForReading(const std::string& Name)
+{
+    return CreateFileA(Name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+std::string Code(DWORD Error) { return std::to_string(Error); }
+}  // namespace
+
+bool TPicList::LoadFromFile(std::string& FileName)
+{
+    Clear();
+    if (!FileExists(FileName)) {
+        WriteLog("file not exists");
+        return false;
+    }
+    UniqueFile File(OpenForReading(FileName));
+    if (!File) {
+        const DWORD First = GetLastError();
+        WriteLog("LoadFromFile error " + Code(First));
+        RetrySleep(LoadRetryMs);
+        File.Reset(OpenForReading(FileName));
+        if (!File) {
+            DWORD Error = GetLastError();
+            if (First == ERROR_ACCESS_DENIED) {
+                if (Error == ERROR_ACCESS_DENIED)
+                    throw Exception("accessdenied set, Error = " + Code(Error));
+                throw Exception("accessdenied set, and Error = " + Code(Error));
+            }
+            WriteLog("LoadFromFile error2 " + Code(Error));
+            RetrySleep(LoadSecondRetryMs);
+            File.Reset(OpenForReading(FileName));
+            if (!File) {
+                Error = GetLastError();
+                std::string Moved;
+                if (MovedToNewDataFolder(FileName, Moved)) {
+                    FileName = Moved;
+                    if (!FileExists(FileName))
+                        return false;
+                }
+                File.Reset(OpenForReading(FileName));
+                if (!File) {
+                    Error = GetLastError();
+                    throw Exception("Unable to open file \"" + FileName + "\", Error = " + Code(Error));
+                }
+            }
+        }
+    }
+    {
+        PlatformLockGuard G(Guard);
+        TFileSource Source(File.Get());
+        ReadPicListStream(Source, *this);
+    }
+    FILETIME Write;
+    LoadedTime = 0;
+    if (GetFileTime(File.Get(), nullptr, nullptr, &Write))
+        LoadedTime = (static_cast<uint64_t>(Write.dwHighDateTime) << 32) | Write.dwLowDateTime;
+    return true;
+}
+
+namespace {
+// One attempt: the whole list into the temporary file, then over FileName.
+bool TryWriteList(const TPicList& List, const std::string& FileName, DWORD& Error)
+{
+    const std::string Temp = FileName + TempSuffix;
+    {
+        UniqueFile File(CreateFileA(Temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr));
+        if (!File) {
+            Error = GetLastError();
+            return false;
+        }
+        TFileSink Sink(File.Get());
+        if (!WritePicListStream(List, Sink)) {
+            Error = Sink.Error;
+            File.Reset();
+            DeleteFileA(Temp.c_str());
+            return false;
+        }
+        if (!FlushFileBuffers(File.Get())) {
+            Error = GetLastError();
+            File.Reset();
+            DeleteFileA(Temp.c_str());
+            return false;
+        }
+    }
+    if (!MoveFileExA(Temp.c_str(), FileName.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        Error = GetLastError();
+        DeleteFileA(Temp.c_str());
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+void TPicList::SaveToFile(std::string& FileName)
+{
+    PlatformLockGuard G(Guard);
+    WriteLog("SaveToFile");
+    DWORD Error = 0;
+    if (!TryWriteList(*this, FileName, Error)) {
+        WriteLog("SaveToFile error " + Code(Error));
+        RetrySleep(SaveRetryMs);
+        if (!TryWriteList(*this, FileName, Error)) {
+            WriteLog("SaveToFile error2 " + Code(Error));
+            std::string Moved;
+            if (MovedToNewDataFolder(FileName, Moved))
+                FileName = Moved;
+            if (!TryWriteList(*this, FileName, Error))
+                throw Exception("Unable to write file \"" + FileName + "\", Error = " + Code(Error));
+        }
+    }
+    WriteLog("SaveToFile End");
+}
+
+std::string TPicList::Load(const std::string& DataFolder, const std::string& InstallPath)
+{
+    Clear();
+    std::string FileName = DataFolder + ListFileName;
+    const bool Read = LoadFromFile(FileName);
+    Modified = false;
+    if (Read) {
+        RefreshAutoItems();
+    } else {
+        BuildDefault(InstallPath);
+        Modified = true;
+    }
+    if (ItemCount() == 0)
+        AddFolderItem(RootItemPath);
+    return FileName;
+}
+
+void TPicList::BuildDefault(const std::string& InstallPath)
+{
+    if (ItemCount() == 0)
+        AddFolderItem(RootItemPath);
+    // Without a known install folder there is no "Photos" folder of it.
+    if (!InstallPath.empty())
+        AddFolder(InstallPath + PhotosFolder);
+    AddFolder(MyPicturesFolder());
+}

@@ -1,0 +1,61 @@
+// Pictures made by the tests: pixel buffers with bitmaps wrapped around them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "imaging/Bitmap.h"
+
+// A Width x Height buffer of 32-bit pixels and a bitmap over it.
+struct TOwnedPicture {
+    TOwnedPicture(int32_t W, int32_t H, uint32_t Fill = 0)
+        : Pixels(static_cast<size_t>(W) * H, Fill), Bitmap(TBitmap::CreateForBits(W, H, Pixels.data()))
+    {
+    }
+    uint32_t At(int32_t X, int32_t Y) const { return Pixels[static_cast<size_t>(Y) * Bitmap->Width + X]; }
+    uint32_t& At(int32_t X, int32_t Y) { return Pixels[static_cast<size_t>(Y) * Bitmap->Width + X]; }
+    TBitmap& B() { return *Bitmap; }
+
+    std::vector<uint32_t> Pixels;
+    std::unique_ptr<TBitmap> Bitmap;
+};
+
+inline uint32_t Bgr0(uint8_t R, uint8_t G, uint8_t B) { return uint32_t(B) | uint32_t(G) << 8 | uint32_t(R) << 16; }
+inline uint8_t RedOf(uint32_t P) { return static_cast<uint8_t>(P >> 16); }
+inline uint8_t GreenOf(uint32_t P) { return static_cast<uint8_t>(P >> 8); }
+inline uint8_t BlueOf(uint32_t P) { return static_cast<uint8_t>(P); }
+
+// A deterministic pseudo-random picture (xorshift), the fourth bytes 0.
+inline void FillNoise(TOwnedPicture& P, uint32_t Seed)
+{
+    uint32_t S = Seed | 1;
+    for (uint32_t& Px : P.Pixels) {
+        S ^= S << 13;
+        S ^= S >> 17;
+        S ^= S << 5;
+        Px = S & 0x00FFFFFF;
+    }
+}
+
+// One colour per quadrant of the picture.
+inline void FillQuadrants(TOwnedPicture& P, const uint32_t Colours[4])
+{
+    const int32_t W = P.Bitmap->Width, H = P.Bitmap->Height;
+    for (int32_t Y = 0; Y < H; ++Y)
+        for (int32_t X = 0; X < W; ++X)
+            P.At(X, Y) = Colours[(Y >= H / 2 ? 2 : 0) + (X >= W / 2 ? 1 : 0)];
+}
+
+// The rows of a picture as the line protocol carries them: red, green, blue.
+inline std::vector<uint8_t> RgbRow(const TOwnedPicture& P, int32_t Y)
+{
+    std::vector<uint8_t> Row;
+    for (int32_t X = 0; X < P.Bitmap->Width; ++X) {
+        const uint32_t Px = P.At(X, Y);
+        Row.push_back(RedOf(Px));
+        Row.push_back(GreenOf(Px));
+        Row.push_back(BlueOf(Px));
+    }
+    return Row;
+}
