@@ -53,10 +53,10 @@ struct TPluginServices;
 using TAboutFunc = void(PLUGIN_CDECL*)(void* Wnd);
 using TSetupFunc = int32_t(PLUGIN_CDECL*)(TPluginServices* Services, int32_t Slot);
 // Decode(Source, var Width, var Height, var MinWidth, var MinHeight, Pixels, Slot).
-using TDecodeFunc = int32_t(PLUGIN_CDECL*)(const void* Source, int32_t* Width, int32_t* Height, int32_t* MinWidth,
+using TDecodeFunc = int32_t(PLUGIN_CDECL*)(void* Source, int32_t* Width, int32_t* Height, int32_t* MinWidth,
                                            int32_t* MinHeight, void** Pixels, int32_t Slot);
 // The older form without the minimum box, offered before Setup.
-using TDecode5Func = int32_t(PLUGIN_CDECL*)(const void* Source, int32_t* Width, int32_t* Height, void** Pixels,
+using TDecode5Func = int32_t(PLUGIN_CDECL*)(void* Source, int32_t* Width, int32_t* Height, void** Pixels,
                                             int32_t Slot);
 using TAllocSlotBufferFunc = void*(PLUGIN_CDECL*)(int32_t Size, int32_t Slot);
 using TAllocFunc = void*(PLUGIN_STDCALL*)(int32_t Size);

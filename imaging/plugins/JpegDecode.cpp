@@ -1,0 +1,113 @@
+// The standard plug-in's JPEG path: DCT scaling toward the wanted size, the
+// EXIF orientation, and rows either to the host's line callback or upright into
+// the slot's buffer.
+#include <algorithm>
+
+#include "imaging/FitRules.h"
+#include "imaging/plugins/DecodeError.h"
+#include "imaging/plugins/ExifOrientation.h"
+#include "imaging/plugins/JpegDecompressor.h"
+#include "imaging/plugins/LoaderSlots.h"
+#include "imaging/plugins/OrientedCopy.h"
+#include "imaging/plugins/StdDecode.h"
+#include "imaging/plugins/StdPlugin.h"
+
+namespace {
+// The library's CMYK output is Adobe's inverted form: each value is 255 minus
+// the ink, so red is C x K / 255, and so on.
+void CmykToRgb(const JSAMPLE* In, uint8_t* Out, int32_t Width)
+{
+    for (int32_t X = 0; X < Width; ++X, In += 4, Out += 3) {
+        const uint32_t K = In[3];
+        Out[0] = static_cast<uint8_t>((In[0] * K + 127) / 255);
+        Out[1] = static_cast<uint8_t>((In[1] * K + 127) / 255);
+        Out[2] = static_cast<uint8_t>((In[2] * K + 127) / 255);
+    }
+}
+}  // namespace
+
+void DecodeJpeg(TStdDecode& D)
+{
+    int32_t O = D.IgnoreExif ? 1 : ReadExifOrientation(D.Stream);
+    if (O == 0 || O > 8)
+        O = 1;
+    const bool Turn = OrientationTransposes(O);
+
+    TJpegDecompressor J(D.Stream);
+    jpeg_decompress_struct& C = J.Info;
+    jpeg_read_header(&C, TRUE);
+    C.scale_num = 1;
+    C.scale_denom = 1;
+    C.dct_method = JDCT_ISLOW;
+    C.quantize_colors = FALSE;
+    if (C.jpeg_color_space == JCS_CMYK || C.jpeg_color_space == JCS_YCCK)
+        C.out_color_space = JCS_CMYK;
+
+    const int32_t IW = static_cast<int32_t>(C.image_width), IH = static_cast<int32_t>(C.image_height);
+    D.MinWidth = Turn ? IH : IW;
+    D.MinHeight = Turn ? IW : IH;
+    if (IsSmallerThan(D.MinWidth, D.MinHeight, D.BoxWidth, D.BoxHeight)) {
+        D.MinWidth = -D.MinWidth;
+        D.MinHeight = -D.MinHeight;
+        return;
+    }
+    if (!D.Pixels)
+        return;
+    if (D.Width != 0 && D.Height != 0) {
+        const int32_t WW = Turn ? D.Height : D.Width, WH = Turn ? D.Width : D.Height;
+        const int32_t DW = ScaleDenom(IW, WW), DH = ScaleDenom(IH, WH);
+        // The smaller reduction only when the picture will be cropped to fill:
+        // its shorter side must then keep enough pixels.
+        const bool Cropped = D.Crop && CropAspectWindow(IW, IH, WW, WH);
+        C.scale_denom = static_cast<unsigned>(Cropped ? std::min(DW, DH) : std::max(DW, DH));
+    }
+
+    jpeg_start_decompress(&C);
+    const int32_t OW = static_cast<int32_t>(C.output_width), OH = static_cast<int32_t>(C.output_height);
+    const int32_t Comps = C.output_components;
+    if (Comps != 1 && Comps != 3 && Comps != 4)
+        throw TDecodeError("Unsupported JPEG color components");
+    D.Width = Turn ? OH : OW;
+    D.Height = Turn ? OW : OH;
+    JSAMPARRAY Row = (*C.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&C), JPOOL_IMAGE,
+                                            static_cast<JDIMENSION>(OW * Comps), 1);
+    JSAMPARRAY Rgb = Comps == 4 ? (*C.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&C), JPOOL_IMAGE,
+                                                         static_cast<JDIMENSION>(OW * 3), 1)
+                                : Row;
+
+    // Gray pictures always come as a buffer.
+    bool LineMode = false;
+    if (Comps != 1 && D.LineCallback)
+        LineMode = D.LineCallback(static_cast<uintptr_t>(O), AnnounceRow, OW, OH, D.Slot) != 0;
+    uint32_t* Buffer = nullptr;
+    if (!LineMode) {
+        Buffer = D.AllocBuffer(static_cast<uint64_t>(OW) * static_cast<uint64_t>(OH) * 4);
+        if (!Buffer) {
+            D.Fail();
+            return;
+        }
+    }
+
+    for (int32_t Y = 0; Y < OH; ++Y) {
+        if (!LineMode && Y % HeartbeatRows == 0)
+            SlotPing(D.Slot);
+        jpeg_read_scanlines(&C, Row, 1);
+        if (Comps == 4)
+            CmykToRgb(Row[0], Rgb[0], OW);
+        if (LineMode) {
+            D.LineCallback(reinterpret_cast<uintptr_t>(Rgb[0]), Y, OW, OH, D.Slot);
+            if (D.Aborted()) {
+                D.Fail();
+                return;
+            }
+        } else {
+            if (D.Aborted()) {
+                D.Fail();
+                return;
+            }
+            PutUprightRow(Buffer, OW, OH, O, Y, Rgb[0], Comps == 1 ? 1 : 3);
+        }
+    }
+    jpeg_finish_decompress(&C);
+    *D.Pixels = Buffer;
+}
