@@ -18,7 +18,7 @@ struct TImageProperty {
     int32_t Height = 0;
     // The decoding format's description (the plug-in's text), nil when none.
     const char* FormatName = nullptr;
-    int32_t FileSize = -1;
+    int32_t FileSize = 0;  // -1 when the file could not be opened
     int32_t PicturesInFrame = 0;
     bool Loaded = false;
     std::string FileName;
@@ -26,8 +26,12 @@ struct TImageProperty {
     bool CannotOpen = false;
 };
 
+struct tagLOGFONTA;
+
 class TBitmap {
 public:
+    // A DIB section of Width x Height selected into its own memory DC.
+    static std::unique_ptr<TBitmap> Create(int32_t Width, int32_t Height);
     // A wrapper around Width x Height pixels at Bits; it never owns them.
     static std::unique_ptr<TBitmap> CreateForBits(int32_t Width, int32_t Height, uint32_t* Bits);
     virtual ~TBitmap();
@@ -45,6 +49,24 @@ public:
                   int32_t DstLeft, int32_t DstTop, int32_t DstRight, int32_t DstBottom);
     // Makes GDI finish drawing into a DIB section before its bits are touched.
     void SyncBits() const;
+
+    // GDI drawing; both bitmaps DIB-backed. The whole of Source, of the same size.
+    void CopyFrom(const TBitmap& Source);
+    // The inclusive destination rectangle from Source starting at (SrcLeft,
+    // SrcTop); SrcRight and SrcBottom are not used; GDI clips.
+    void BltRect(const TBitmap& Source, int32_t SrcLeft, int32_t SrcTop, int32_t SrcRight, int32_t SrcBottom,
+                 int32_t DstLeft, int32_t DstTop, int32_t DstRight, int32_t DstBottom);
+    // Fits Picture into this bitmap with GDI: shrink, enlarge, centre or place at random.
+    void DrawPicture(const TBitmap& Picture);
+    // Fits Picture (any bitmap with bits) with pixel copies and the resampler,
+    // cropping to fill when asked.
+    void DrawPictureInMemory(const TBitmap& Picture);
+    // Decodes a picture file through the plug-ins straight into this bitmap's size.
+    void LoadPicture(const std::string& FileName, TImageProperty& Info);
+    // Text into the DC: Mode's low byte the position (1 top, 2 centre, 3 bottom,
+    // 10 the centred lines of a message), 0x100 a transparent background, 0x200
+    // a margin. Font is used when the cached font of its kind is first made.
+    void DrawText(const std::string& Text, int32_t Mode, const tagLOGFONTA& Font, uint32_t Color);
 
     uint32_t* Row(int32_t Y) const { return Bits + static_cast<size_t>(Y) * static_cast<size_t>(Width); }
 
@@ -71,3 +93,14 @@ private:
     void ReleaseGdi();
     void FillRectGdi(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
 };
+
+// Text modes and bits of TBitmap::DrawText.
+constexpr int32_t TextTop = 1;
+constexpr int32_t TextCentre = 2;
+constexpr int32_t TextBottom = 3;
+constexpr int32_t TextMessage = 10;
+constexpr int32_t TextTransparent = 0x100;
+constexpr int32_t TextMargin = 0x200;
+
+// Deletes the two cached caption fonts (the end of the settings mode).
+void DeleteCaptionFonts();

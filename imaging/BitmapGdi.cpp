@@ -1,7 +1,88 @@
-// The bitmap's GDI side: DIB sections, their device contexts and GDI drawing.
+// The bitmap's GDI side: DIB sections, their device contexts, GDI drawing, the
+// fit of a decoded picture and the load of a picture file.
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
+
 #include "imaging/Bitmap.h"
+#include "imaging/FitRules.h"
+#include "imaging/ProgressiveResize.h"
+#include "imaging/ResampleFilters.h"
+#include "imaging/Stretch.h"
+#include "imaging/plugins/LoaderSettings.h"
+#include "imaging/plugins/LoaderSlots.h"
+#include "imaging/plugins/PluginManager.h"
+#include "services/Clock.h"
+#include "services/Errors.h"
+
+namespace {
+BITMAPINFO TopDownInfo(int32_t Width, int32_t Height)
+{
+    BITMAPINFO I{};
+    I.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    I.bmiHeader.biWidth = Width;
+    I.bmiHeader.biHeight = -Height;
+    I.bmiHeader.biPlanes = 1;
+    I.bmiHeader.biBitCount = 32;
+    I.bmiHeader.biCompression = BI_RGB;
+    return I;
+}
+
+// The caption fonts: the message font (mode 10) and the caption font.
+HFONT CaptionFonts[2] = {nullptr, nullptr};
+
+HFONT CaptionFont(int32_t Kind, const LOGFONTA& Font)
+{
+    HFONT Cached = static_cast<HFONT>(InterlockedCompareExchangePointer(
+        reinterpret_cast<PVOID volatile*>(&CaptionFonts[Kind]), nullptr, nullptr));
+    if (Cached)
+        return Cached;
+    HFONT Made = CreateFontIndirectA(&Font);
+    // Two threads drawing their first text at once keep one font of each kind.
+    Cached = static_cast<HFONT>(
+        InterlockedCompareExchangePointer(reinterpret_cast<PVOID volatile*>(&CaptionFonts[Kind]), Made, nullptr));
+    if (Cached) {
+        DeleteObject(Made);
+        return Cached;
+    }
+    return Made;
+}
+
+// An offset into Free spare pixels: at random, or half of them.
+int32_t Placed(int32_t Free, bool Random)
+{
+    return Random ? RoundHalfEven(Free * RandomReal()) : Free / 2;
+}
+}  // namespace
+
+void DeleteCaptionFonts()
+{
+    for (HFONT& F : CaptionFonts) {
+        HFONT Old = static_cast<HFONT>(
+            InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(&F), nullptr));
+        if (Old)
+            DeleteObject(Old);
+    }
+}
+
+std::unique_ptr<TBitmap> TBitmap::Create(int32_t Width, int32_t Height)
+{
+    std::unique_ptr<TBitmap> B(new TBitmap(Width, Height, nullptr));
+    BITMAPINFO Info = TopDownInfo(Width, Height);
+    B->DC = CreateCompatibleDC(nullptr);
+    SetLastError(0);
+    void* Bits = nullptr;
+    B->DIB = CreateDIBSection(B->DC, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    if (!B->DIB)
+        myExcept("CreateDIBSection failed, Error = " + std::to_string(GetLastError()) + ", " + std::to_string(Width) +
+                 ", " + std::to_string(Height));
+    if (!Bits)
+        myExcept("ptr=nil");
+    B->Bits = static_cast<uint32_t*>(Bits);
+    SelectObject(B->DC, B->DIB);
+    return B;
+}
 
 void TBitmap::SyncBits() const
 {
@@ -23,4 +104,188 @@ void TBitmap::FillRectGdi(int32_t Left, int32_t Top, int32_t Right, int32_t Bott
 {
     RECT R = {Left, Top, Right + 1, Bottom + 1};
     FillRect(DC, &R, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+void TBitmap::CopyFrom(const TBitmap& Source)
+{
+    if (Source.Width != Width || Source.Height != Height)
+        myExcept("wrong size");
+    BitBlt(DC, 0, 0, Width, Height, Source.DC, 0, 0, SRCCOPY);
+}
+
+void TBitmap::BltRect(const TBitmap& Source, int32_t SrcLeft, int32_t SrcTop, int32_t, int32_t, int32_t DstLeft,
+                      int32_t DstTop, int32_t DstRight, int32_t DstBottom)
+{
+    BitBlt(DC, DstLeft, DstTop, DstRight - DstLeft + 1, DstBottom - DstTop + 1, Source.DC, SrcLeft, SrcTop, SRCCOPY);
+}
+
+void TBitmap::DrawPicture(const TBitmap& Picture)
+{
+    const float A = static_cast<float>(Picture.Width) / static_cast<float>(Width);
+    const float B = static_cast<float>(Picture.Height) / static_cast<float>(Height);
+    Clear();
+    if (A == 1 && B == 1) {
+        BltRect(Picture, 0, 0, Picture.Width - 1, Picture.Height - 1, 0, 0, Picture.Width - 1, Picture.Height - 1);
+    } else if (FitScales(A, B, EnlargeSmall, ShrinkLarge)) {
+        const TFitRect R = ScaledPlacement(Picture.Width, Picture.Height, Width, Height, A, B);
+        SetStretchBltMode(DC, COLORONCOLOR);
+        Picture.SyncBits();
+        BITMAPINFO Info = TopDownInfo(Picture.Width, Picture.Height);
+        StretchDIBits(DC, R.Left, R.Top, R.Width, R.Height, 0, 0, Picture.Width, Picture.Height, Picture.Bits, &Info,
+                      DIB_RGB_COLORS, SRCCOPY);
+    } else {
+        int32_t X, Y;
+        if (A < 1 && B < 1 && RandomPosition) {
+            X = RoundHalfEven((Width - Picture.Width) * RandomReal());
+            Y = RoundHalfEven((Height - Picture.Height) * RandomReal());
+        } else {
+            X = (Width - Picture.Width) / 2;
+            Y = (Height - Picture.Height) / 2;
+        }
+        BltRect(Picture, 0, 0, Picture.Width - 1, Picture.Height - 1, X, Y, X + Picture.Width - 1,
+                Y + Picture.Height - 1);
+    }
+}
+
+void TBitmap::DrawPictureInMemory(const TBitmap& Picture)
+{
+    const int32_t PW = Picture.Width, PH = Picture.Height;
+    float A = static_cast<float>(PW) / static_cast<float>(Width);
+    float B = static_cast<float>(PH) / static_cast<float>(Height);
+    Clear();
+    int32_t SX = 0, SY = 0, SW = PW, SH = PH;
+    if (CropToFill)
+        CropToFillRect(PW, PH, Width, Height, EnlargeSmall, A, B, SX, SY, SW, SH);
+
+    if (A == 1 && B == 1) {
+        CopyRect(Picture, SX, SY, SX + SW - 1, SY + SH - 1, 0, 0, Width - 1, Height - 1);
+    } else if (FitScales(A, B, EnlargeSmall, ShrinkLarge)) {
+        const TFitRect R = ScaledPlacement(SW, SH, Width, Height, A, B);
+        const int32_t Quality = LoaderSettings.ResizeQuality;
+        bool Done = false;
+        if (ResamplerQuality(Quality) && !(A < 1 && B < 1 && PW < 50 && PH < 50) && PW > 10 && PH > 10 &&
+            R.Width > 10 && R.Height > 10) {
+            // False when the work buffers would pass the memory ceilings: then
+            // GDI stretches the picture instead.
+            Done = Stretch(R.Left, R.Top, R.Width, R.Height,
+                           Quality == ResizeBest ? Lanczos3FilterIndex : HermiteFilterIndex, 0, Picture, *this, SX, SY,
+                           SW, SH);
+        }
+        if (!Done) {
+            if (GetStretchBltMode(DC) != COLORONCOLOR)
+                SetStretchBltMode(DC, COLORONCOLOR);
+            Picture.SyncBits();
+            // The source rows SY to SY + SH - 1 described as a DIB of their own,
+            // so that no DIB origin convention is involved.
+            BITMAPINFO Info = TopDownInfo(PW, SH);
+            StretchDIBits(DC, R.Left, R.Top, R.Width, R.Height, SX, 0, SW, SH, Picture.Row(SY), &Info, DIB_RGB_COLORS,
+                          SRCCOPY);
+        }
+    } else if (A <= 1 && B <= 1) {
+        const int32_t X = Placed(Width - SW, RandomPosition), Y = Placed(Height - SH, RandomPosition);
+        CopyRect(Picture, SX, SY, SX + SW - 1, SY + SH - 1, X, Y, X + SW - 1, Y + SH - 1);
+    } else if (Height < SH && Width < SW) {
+        const int32_t X = SX + Placed(SW - Width, RandomPosition), Y = SY + Placed(SH - Height, RandomPosition);
+        CopyRect(Picture, X, Y, X + Width - 1, Y + Height - 1, 0, 0, Width - 1, Height - 1);
+    } else {
+        // Larger on one axis only (ShrinkLarge off): that axis shows the source
+        // from its start, the other is placed as a picture that fits.
+        const bool Wide = SW > Width;
+        const int32_t CW = Wide ? Width : SW, CH = Wide ? SH : Height;
+        const int32_t X = Wide ? 0 : Placed(Width - SW, RandomPosition);
+        const int32_t Y = Wide ? Placed(Height - SH, RandomPosition) : 0;
+        CopyRect(Picture, SX, SY, SX + CW - 1, SY + CH - 1, X, Y, X + CW - 1, Y + CH - 1);
+    }
+    GdiFlush();
+}
+
+void TBitmap::LoadPicture(const std::string& FileName, TImageProperty& Info)
+{
+    Info.Width = 0;
+    Info.Height = 0;
+    Info.FileMissing = false;
+    Info.CannotOpen = false;
+    Info.FileSize = -1;
+    Info.FormatName = nullptr;
+    int32_t BoxW = FilterOn ? MinWidth : 0, BoxH = FilterOn ? MinHeight : 0;
+
+    // Whatever happens, the load leaves the slot without buffer and request.
+    struct TLoadEnd {
+        int32_t Slot;
+        ~TLoadEnd()
+        {
+            FreeSlotBuffer(Slot);
+            DisarmResize(Slot);
+        }
+    } End{Slot};
+    DisarmResize(Slot);
+    if (ResamplerQuality(LoaderSettings.ResizeQuality) && LoaderSettings.ProgressiveResize)
+        ArmResize(Slot, this);
+
+    const char* FormatName = nullptr;
+    int32_t FileSize = -1;
+    TLoadStatus Status;
+    std::unique_ptr<TBitmap> Picture =
+        LoadImageByPlugins(FileName, FormatName, FileSize, Width, Height, BoxW, BoxH, Slot, Status);
+    const TResizeRequest& Request = ResizeRequest(Slot);
+    const bool TakenOver = Request.StartResize && Request.TakenOver;
+    if (Status.Decoded && BoxW > 0 && BoxH > 0 && (Picture || TakenOver)) {
+        if (Picture && !TakenOver)
+            DrawPictureInMemory(*Picture);
+        Info.Width = BoxW;
+        Info.Height = BoxH;
+        Props.Loaded = true;
+        Props.FileName = FileName;
+    } else {
+        if (BoxW < 0 && BoxH < 0) {
+            Info.Width = BoxW;
+            Info.Height = BoxH;
+        } else {
+            Clear();
+            Info.FileMissing = Status.FileMissing;
+            Info.CannotOpen = Status.CannotOpen;
+        }
+        Props.Loaded = false;
+    }
+    Picture.reset();
+    Info.FormatName = FormatName;
+    Info.FileSize = FileSize;
+    GdiFlush();
+}
+
+void TBitmap::DrawText(const std::string& Text, int32_t Mode, const tagLOGFONTA& Font, uint32_t Color)
+{
+    const int32_t Position = Mode & 0xFF;
+    SelectObject(DC, CaptionFont(Position == TextMessage ? 0 : 1, Font));
+    if (Text.empty())
+        return;
+    TEXTMETRICA Metrics;
+    GetTextMetricsA(DC, &Metrics);
+    const int32_t TH = Metrics.tmHeight;
+    SetBkColor(DC, RGB(0, 0, 0));
+    SetBkMode(DC, (Mode & TextTransparent) && Mode != TextMessage ? TRANSPARENT : OPAQUE);
+    SetTextAlign(DC, TA_CENTER | TA_TOP);
+    SetTextColor(DC, Color);
+    const int32_t Margin = (Mode & TextMargin) ? 1 : 0;
+    if (Position == TextMessage) {
+        const int32_t Pitch = RoundHalfEven(TH * 1.2);
+        size_t Start = 0;
+        for (int32_t K = 0;; ++K) {
+            const size_t End = Text.find('\r', Start);
+            const std::string Line = Text.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
+            ExtTextOutA(DC, Width / 2, Height / 2 + (K - 1) * Pitch - TH / 2, 0, nullptr, Line.c_str(),
+                        static_cast<UINT>(Line.size()), nullptr);
+            if (End == std::string::npos)
+                break;
+            Start = End + 1;
+        }
+    } else {
+        int32_t Y;
+        switch (Position) {
+        case TextCentre: Y = Height / 2 - TH / 2; break;
+        case TextBottom: Y = Height - (Height / 20) * Margin - TH; break;
+        default: Y = (Height / 20) * Margin; break;
+        }
+        ExtTextOutA(DC, Width / 2, Y, 0, nullptr, Text.c_str(), static_cast<UINT>(Text.size()), nullptr);
+    }
 }
