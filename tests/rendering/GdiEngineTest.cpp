@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "rendering/Slideshow2DRenderer.h"
 #include "rendering/engines/GdiEngine.h"
 #include "tests/rendering/RenderingTestSupport.h"
 #include "tests/rendering/TestWindow.h"
@@ -101,6 +102,24 @@ TEST(GdiEngine, AFailureIsAnInternalError)
     Rig.Engine->OnFail = [&] { return Asked = true; };
     EXPECT_EQ(ErrorOf([&] { Rig.Engine->Fail(); }), "gdi.Fail");
     EXPECT_FALSE(Asked);
+}
+
+TEST(GdiEngine, TheTwoDRendererShowsAPictureThroughIt)
+{
+    TGdiRig Rig;
+    for (int32_t Y = 0; Y < H; ++Y)
+        for (int32_t X = 0; X < W; ++X)
+            Rig.Screen.Pixels[Y * W + X] = Pattern(X, Y, 40);
+    {
+        TSlideshow2DRenderer Renderer(Rig.Engine.Get(), Rig.Screen.State.get());
+        EXPECT_EQ(Renderer.SurfaceBits, reinterpret_cast<uint8_t*>(Rig.Gdi().BackBuffer->Bits));
+        Renderer.ShowPicture();
+        EXPECT_EQ(Mismatches(Rig.Window.ReadBack(), 40), 0);
+        // Many presents: the surface never moves.
+        for (int I = 0; I < 5; ++I)
+            Renderer.Present();
+    }
+    EXPECT_EQ(Rig.Engine->Renderer, nullptr);
 }
 
 }  // namespace
