@@ -27,6 +27,8 @@ if [ "${1:-}" = "--wine" ]; then
   if [ -n "${VANTOLUX_WINE_RUN:-}" ] && [ "${2:-}" = "--inside" ]; then
     for b in "$VANTOLUX_BUILD"/bench-win/bench/bench_*.exe; do
       [ -f "$b" ] || continue
+      # Programs that are not Google Benchmark ones (run by their own scripts) are skipped.
+      wine "$b" --benchmark_list_tests </dev/null 2>/dev/null | grep -q '^BM_' || continue
       wine "$b" "${bench_args[@]}" > "$b.json" 2>/dev/null </dev/null
       echo "== $(basename "$b")"
       report "$b.json"
