@@ -1,0 +1,3 @@
+#include "rendering/EffectPreviewHooks.h"
+
+TEffectPreviewHooks EffectPreviewHooks;

@@ -1,0 +1,60 @@
+// A visible top-level window of a given client size for the engine tests, and
+// a read-back of what its device context shows.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "imaging/Bitmap.h"
+#include "services/WindowDC.h"
+
+class TTestWindow {
+public:
+    TTestWindow(int32_t Width, int32_t Height) : W(Width), H(Height)
+    {
+        WNDCLASSA C = {};
+        C.lpfnWndProc = DefWindowProcA;
+        C.hInstance = GetModuleHandleA(nullptr);
+        C.lpszClassName = "VantoluxEngineTest";
+        RegisterClassA(&C);  // a second registration fails harmlessly
+        Wnd = CreateWindowExA(WS_EX_TOPMOST, C.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, Width, Height,
+                              nullptr, nullptr, C.hInstance, nullptr);
+        Pump();
+    }
+    ~TTestWindow()
+    {
+        if (Wnd)
+            DestroyWindow(Wnd);
+    }
+    TTestWindow(const TTestWindow&) = delete;
+    TTestWindow& operator=(const TTestWindow&) = delete;
+
+    static void Pump()
+    {
+        MSG M;
+        while (PeekMessageA(&M, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&M);
+            DispatchMessageA(&M);
+        }
+    }
+
+    // The window's pixels as its device context holds them (blue, green, red;
+    // the fourth byte cleared).
+    std::vector<uint32_t> ReadBack() const
+    {
+        std::unique_ptr<TBitmap> Copy = TBitmap::Create(W, H);
+        UniqueWindowDC DC(Wnd);
+        BitBlt(Copy->DC, 0, 0, W, H, DC.Get(), 0, 0, SRCCOPY);
+        Copy->SyncBits();
+        std::vector<uint32_t> Pixels(Copy->Bits, Copy->Bits + static_cast<size_t>(W) * H);
+        for (uint32_t& P : Pixels)
+            P &= 0x00FFFFFF;
+        return Pixels;
+    }
+
+    HWND Wnd = nullptr;
+    int32_t W, H;
+};
