@@ -28,6 +28,10 @@ constexpr int32_t NewPosition = 1;
 constexpr uint32_t LockReadOnly = 0x10;
 
 inline uint8_t* ChannelByte(uint32_t* Pixel, int32_t Channel) { return reinterpret_cast<uint8_t*>(Pixel) + Channel; }
+inline const uint8_t* ChannelByte(const uint32_t* Pixel, int32_t Channel)
+{
+    return reinterpret_cast<const uint8_t*>(Pixel) + Channel;
+}
 }  // namespace
 
 void TFadeEffect::InitSubEffects()
@@ -119,11 +123,12 @@ void TFadeEffect::FadeChannel(int32_t Channel, float BaseProgress)
     for (int32_t K = 1; K <= ChannelSteps; ++K) {
         if (OnTime) {
             for (int32_t Y = 0; Y < H; ++Y) {
-                for (int32_t X = 0; X < W; ++X) {
-                    const int32_t O = *ChannelByte(&Old[Y][X], Channel);
-                    const int32_t N = *ChannelByte(&New[Y][X], Channel);
+                const uint8_t* O = ChannelByte(Old[Y], Channel);
+                const uint8_t* N = ChannelByte(New[Y], Channel);
+                uint8_t* S = ChannelByte(Surface[Y], Channel);
+                for (int32_t X = 0; X < W * 4; X += 4) {
                     // An arithmetic shift: a falling channel moves down without wrapping.
-                    *ChannelByte(&Surface[Y][X], Channel) = static_cast<uint8_t>(O + (((N - O) * K) >> 8));
+                    S[X] = static_cast<uint8_t>(O[X] + (((N[X] - O[X]) * K) >> 8));
                 }
             }
         }
@@ -132,9 +137,12 @@ void TFadeEffect::FadeChannel(int32_t Channel, float BaseProgress)
         OnTime = Step(static_cast<double>(BaseProgress) + K / ChannelStepScale);
     }
     // A dropped last step still ends on the new channel.
-    for (int32_t Y = 0; Y < H; ++Y)
-        for (int32_t X = 0; X < W; ++X)
-            *ChannelByte(&Surface[Y][X], Channel) = *ChannelByte(&New[Y][X], Channel);
+    for (int32_t Y = 0; Y < H; ++Y) {
+        const uint8_t* N = ChannelByte(New[Y], Channel);
+        uint8_t* S = ChannelByte(Surface[Y], Channel);
+        for (int32_t X = 0; X < W * 4; X += 4)
+            S[X] = N[X];
+    }
 }
 
 void TFadeEffect::PrepareFadeQuad()
@@ -191,7 +199,7 @@ void TFadeEffect::CopyChannelToTexture(TAbstractTexture* Source, TAbstractTextur
         const uint32_t* Row = Picture.Row(Y);
         for (int32_t X = 0; X < Picture.Width; ++X) {
             uint32_t Pixel = From[X];
-            *ChannelByte(&Pixel, Channel) = *ChannelByte(const_cast<uint32_t*>(&Row[X]), Channel);
+            *ChannelByte(&Pixel, Channel) = *ChannelByte(&Row[X], Channel);
             To[X] = Pixel;
         }
     }
