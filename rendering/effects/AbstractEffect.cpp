@@ -344,6 +344,7 @@ void TAbstractEffect::CrossFade2D(uint32_t* const* NewRows, uint32_t* const* Old
                 const uint32_t* Old = Behind ? OldRows[Y] : OldRows[0] + static_cast<size_t>(Y) * Stride;
                 CrossFadeRow(New, Old, TargetRows[Y], W, C);
             }
+            CrossFadeFinish();
             Phase = !Phase;
         }
         if (State->Interrupt)
