@@ -161,9 +161,11 @@ TEST(FadeEffect, FadeInOut3DFadesTheOldPictureOverTheNew)
     EXPECT_TRUE(std::is_sorted(F.rbegin(), F.rend()));
     EXPECT_LE(Rig.Clock.Now - Rig.Renderer->Start, 320u);
     // Every fade quad is drawn over the old picture's texture.
-    for (size_t I = 0; I + 1 < Rig.Engine.Calls.size(); ++I)
-        if (Rig.Engine.Calls[I].rfind("RS 60 ", 0) == 0)
+    for (size_t I = 0; I + 1 < Rig.Engine.Calls.size(); ++I) {
+        if (Rig.Engine.Calls[I].rfind("RS 60 ", 0) == 0) {
             EXPECT_EQ(Rig.Engine.Calls[I + 1], "SetTexture 0 " + TextureName(OldTexture));
+        }
+    }
     // The frame after the transition shows the base picture only.
     EXPECT_EQ(Rig.Engine.Calls.back(), "SetTexture 0 none");
     EXPECT_FALSE(Rig.Renderer->EffectRunning);
