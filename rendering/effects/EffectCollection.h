@@ -1,0 +1,71 @@
+// The twelve transition effects of one screen (or of the settings dialog), the
+// sub-effects the user enabled, kept in the settings value "Effects" as a bit
+// string, and the choice of the (effect, sub-effect) pair of each transition.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "rendering/effects/AbstractEffect.h"
+
+class TEffectOwner;
+
+class TEffectCollection {
+public:
+    static constexpr int32_t EffectSlots = 12;
+    static constexpr int32_t MaxCandidates = 100;
+    static constexpr int32_t NoPair = -1;
+
+    // How an effect of one collection index is made.
+    using TEffectClass = std::unique_ptr<TAbstractEffect> (*)(TAbstractEngine* Engine, TState* State,
+                                                             TSlideshowAbstractRenderer* Renderer);
+    using TEffectClasses = std::array<TEffectClass, EffectSlots>;
+    // The program's effects in collection order.
+    static const TEffectClasses& DefaultClasses();
+
+    struct TPair {
+        int32_t Effect;
+        int32_t Sub;
+    };
+
+    // Owner null: the settings dialog's collection, without engine or renderer.
+    // Loads the enabled flags, builds the candidates and draws the first Next.
+    TEffectCollection(TState* State, TEffectOwner* Owner, const TEffectClasses& Classes = DefaultClasses());
+    ~TEffectCollection();
+    TEffectCollection(const TEffectCollection&) = delete;
+    TEffectCollection& operator=(const TEffectCollection&) = delete;
+
+    void SaveEnabled();
+    void LoadEnabled();
+    void BuildCandidates();
+    void SelectNext();
+    int32_t PickRandom(bool AvoidTwoPhase);
+    void FixTwoPhase();
+
+    TAbstractEffect* CurrentEffect() const { return PairEffect(Current); }
+    TAbstractEffect* NextEffect() const { return PairEffect(Next); }
+    int32_t CurrentSubEffect() const { return PairSub(Current); }
+    int32_t NextSubEffect() const { return PairSub(Next); }
+    TAbstractEffect* GetEffect(int32_t Index) const;
+    void SetEngine(TAbstractEngine* Engine, TSlideshowAbstractRenderer* ActiveRenderer);
+
+    std::vector<std::unique_ptr<TAbstractEffect>> Effects;
+    int32_t EffectCount = 0;
+    TState* State;
+    TEffectOwner* Renderer;  // not owned
+    std::vector<TPair> Candidates;
+    int32_t CandidateCount = 0;
+    int32_t Current = NoPair;
+    int32_t Next = NoPair;
+    bool AllTwoPhase = false;
+    bool HasCandidates = false;
+
+private:
+    void CreateEffects(const TEffectClasses& Classes);
+    void AddCandidate(int32_t Effect, int32_t Sub, bool& AnySinglePhase);
+    bool IsTwoPhase(int32_t Candidate) const;
+    TAbstractEffect* PairEffect(int32_t Candidate) const;
+    int32_t PairSub(int32_t Candidate) const;
+};
