@@ -59,3 +59,18 @@ inline std::vector<uint8_t> RgbRow(const TOwnedPicture& P, int32_t Y)
     }
     return Row;
 }
+
+// Where stored pixel (X, Y) of a W x H picture appears when shown upright.
+inline void Upright(int32_t O, int32_t X, int32_t Y, int32_t W, int32_t H, int32_t& DX, int32_t& DY)
+{
+    switch (O) {
+    case 2: DX = W - 1 - X; DY = Y; break;
+    case 3: DX = W - 1 - X; DY = H - 1 - Y; break;
+    case 4: DX = X; DY = H - 1 - Y; break;
+    case 5: DX = Y; DY = X; break;
+    case 6: DX = H - 1 - Y; DY = X; break;
+    case 7: DX = H - 1 - Y; DY = W - 1 - X; break;
+    case 8: DX = Y; DY = W - 1 - X; break;
+    default: DX = X; DY = Y; break;
+    }
+}

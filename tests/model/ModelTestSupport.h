@@ -8,6 +8,7 @@
 #include "model/PicList.h"
 #include "model/StringSettingsStore.h"
 #include "services/Errors.h"
+#include "tests/support/ErrorOf.h"
 
 // A string store in memory, with the writes it received.
 class TMemoryStore : public TStringSettingsStore {
@@ -39,12 +40,3 @@ inline void FillPictures(TPicList& L, int32_t N)
     L.AddItem(Folder);
 }
 
-inline std::string ErrorOf(const std::function<void()>& F)
-{
-    try {
-        F();
-    } catch (const Exception& E) {
-        return E.what();
-    }
-    return "(none)";
-}

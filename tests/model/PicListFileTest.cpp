@@ -17,6 +17,7 @@
 #include "tests/model/LogCapture.h"
 #include "tests/model/PicListBytes.h"
 #include "tests/support/FileTree.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
 
@@ -42,16 +43,6 @@ std::string GetFile(const std::string& Name)
 }
 
 bool Exists(const std::string& Name) { return GetFileAttributesA(Name.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string ErrorOf(const std::function<void()>& F)
-{
-    try {
-        F();
-    } catch (const Exception& E) {
-        return E.what();
-    }
-    return "(none)";
-}
 
 // The waits between attempts: recorded, and an action run at the first one.
 std::vector<uint32_t> Sleeps;

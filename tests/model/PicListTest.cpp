@@ -8,18 +8,9 @@
 #include "model/NameOrder.h"
 #include "model/PicList.h"
 #include "services/Errors.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& F)
-{
-    try {
-        F();
-    } catch (const Exception& E) {
-        return E.what();
-    }
-    return "(none)";
-}
 
 // Root with two single pictures, then folders of three and zero pictures, then one more.
 class ThreeItems : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "services/ProgramKey.h"
 #include "services/WinHandles.h"
 #include "tests/support/FileTree.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
 
@@ -43,16 +44,6 @@ void SetWriteTime(const std::string& Name, uint64_t Time)
     FT.dwLowDateTime = static_cast<DWORD>(Time);
     FT.dwHighDateTime = static_cast<DWORD>(Time >> 32);
     ASSERT_TRUE(SetFileTime(F.Get(), nullptr, nullptr, &FT));
-}
-
-std::string ErrorOf(const std::function<void()>& F)
-{
-    try {
-        F();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return "(none)";
 }
 
 class SettingsPicList : public ::testing::Test {

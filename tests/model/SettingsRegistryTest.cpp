@@ -19,20 +19,11 @@
 #include "services/ProgramKey.h"
 #include "services/WinHandles.h"
 #include "tests/model/SettingsBytes.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
 
 const char* const DataFolder = "C:\\data\\Vantolux";
-
-std::string ErrorOf(const std::function<void()>& F)
-{
-    try {
-        F();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return "(none)";
-}
 
 // Every case starts from no key at all.
 class SettingsRegistry : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "services/Errors.h"
 #include "tests/model/LogCapture.h"
 #include "tests/model/SettingsBytes.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
 
@@ -51,16 +52,6 @@ public:
 private:
     bool* Freed;
 };
-
-std::string ErrorOf(const std::function<void()>& F)
-{
-    try {
-        F();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return "(none)";
-}
 
 const std::vector<std::string> DefaultLogLines = {
     "Global Settings", "mon: 0",         "allmon: 1",    "StopKey: 1",      "ArrowKeys: 1",   "Wallpaper: 0",

@@ -15,18 +15,9 @@
 #include "services/Errors.h"
 #include "services/Platform.h"
 #include "tests/model/LogCapture.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& F)
-{
-    try {
-        F();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return "(none)";
-}
 
 // A picture order that counts how often one of its kind was freed.
 int FreedManagers = 0;

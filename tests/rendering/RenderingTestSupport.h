@@ -25,18 +25,9 @@
 #include "rendering/engines/AbstractTexture.h"
 #include "rendering/engines/TexturedVertex.h"
 #include "services/Errors.h"
+#include "tests/support/ErrorOf.h"
 
 // Runs F and gives the message of the internal error it raised ("(none)").
-inline std::string ErrorOf(const std::function<void()>& F)
-{
-    try {
-        F();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return "(none)";
-}
-
 // One screen of a show: run state, settings, the screen's state and its
 // picture bitmap (a wrapper over memory the fixture owns).
 struct TScreen {
