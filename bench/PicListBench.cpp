@@ -20,29 +20,12 @@
 #include "services/FileUtils.h"
 #include "services/ShellFolders.h"
 #include "services/WinHandles.h"
+#include "tests/support/FileTree.h"
 
 namespace {
 
 constexpr int ListNames = 100000;
 constexpr int FolderFiles = 20000;
-
-void RemoveTree(const std::string& Dir)
-{
-    WIN32_FIND_DATAA D;
-    UniqueFind Find(FindFirstFileA((Dir + "\\*").c_str(), &D));
-    if (Find.Valid()) {
-        do {
-            const std::string N = D.cFileName;
-            if (N == "." || N == "..")
-                continue;
-            if (D.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(Dir + "\\" + N);
-            else
-                DeleteFileA((Dir + "\\" + N).c_str());
-        } while (FindNextFileA(Find.Get(), &D));
-    }
-    RemoveDirectoryA(Dir.c_str());
-}
 
 // The benchmarks' folder, removed when the program ends.
 struct TBenchFolder {
@@ -50,7 +33,7 @@ struct TBenchFolder {
     {
         CreateDirectoryA(Dir.c_str(), nullptr);
     }
-    ~TBenchFolder() { RemoveTree(Dir); }
+    ~TBenchFolder() { RemoveFileTree(Dir); }
     std::string Dir;
 };
 

@@ -10,6 +10,12 @@
 struct HBITMAP__;
 struct HDC__;
 
+// windows.h maps DrawText to DrawTextA; the bitmap's own DrawText keeps its name
+// (call the system's as DrawTextA in files that include this header).
+#ifdef DrawText
+#undef DrawText
+#endif
+
 // What one picture load reported.
 struct TImageProperty {
     // The full stored size; 0 and 0 when unreadable; both negative (negated)

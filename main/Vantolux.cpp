@@ -1,14 +1,43 @@
 // The screensaver's entry point.
 #include <windows.h>
 
+#include "imaging/Bitmap.h"
+#include "imaging/plugins/PluginManager.h"
+#include "services/BugReport.h"
+#include "services/ExitHooks.h"
 #include "services/LogWriter.h"
+#include "services/Globals.h"
+#include "services/RunStatistics.h"
+#include "services/RunStatisticsWin.h"
 #include "services/ThreadNames.h"
+
+namespace {
+
+// Joins the parts that meet only through entry points.
+void InstallProgramHooks()
+{
+    MarkCleanExitHook = [] { MarkCleanExit(); };
+    RegisterImagePluginsHook = RegisterImagePlugins;
+    UnloadImagePluginsHook = UnloadPlugins;
+    DeleteCaptionFontsHook = DeleteCaptionFonts;
+    SafeInitModuleInfoHook = SafeInitModuleInfo;
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     SetStartTime();
     CreateThreadTable("Main");
     CreateLogWriter();
-    WriteLog("Start");
+    try {
+        CheckPreviousRun();
+        BugReportSetup();
+        InstallProgramHooks();
+        WriteLog("Start");
+        MarkCleanExit();
+    } catch (...) {
+        ReportCurrentException(ErrorContextFlags | ProgramBodyErrorFlag);
+    }
     return 0;
 }

@@ -109,6 +109,7 @@ std::string Code(DWORD Error) { return std::to_string(Error); }
 bool TPicList::LoadFromFile(std::string& FileName)
 {
     Clear();
+    LoadedTime = 0;
     if (!FileExists(FileName)) {
         WriteLog("file not exists");
         return false;
@@ -151,7 +152,6 @@ bool TPicList::LoadFromFile(std::string& FileName)
         ReadPicListStream(Source, *this);
     }
     FILETIME Write;
-    LoadedTime = 0;
     if (GetFileTime(File.Get(), nullptr, nullptr, &Write))
         LoadedTime = (static_cast<uint64_t>(Write.dwHighDateTime) << 32) | Write.dwLowDateTime;
     return true;

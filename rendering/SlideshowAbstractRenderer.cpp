@@ -39,7 +39,9 @@ TPacingServices DefaultPacingServices()
     S.Sleep = SleepBeat;
     S.Ping = WatchPing;
     S.PreviewRunning = [] { return EffectPreviewHooks.Running && EffectPreviewHooks.Running(); };
-    S.NewTransitionTime = [] { return EffectPreviewHooks.NewTransitionTime ? EffectPreviewHooks.NewTransitionTime() : 0; };
+    S.NewTransitionTime = [] {
+        return EffectPreviewHooks.NewTransitionTime ? EffectPreviewHooks.NewTransitionTime() : 0;
+    };
     return S;
 }
 

@@ -62,7 +62,6 @@ bool (*OpenErrorPageHook)(int32_t Code) = &OpenErrorPage1;
 void (*RegisterImagePluginsHook)() = nullptr;
 void (*UnloadImagePluginsHook)() = nullptr;
 void (*DeleteCaptionFontsHook)() = nullptr;
-void (*MarkCleanExitHook)() = nullptr;
 
 void ReadInstallPath(bool ShowError)
 {

@@ -2,6 +2,8 @@
 // redirect and the online help.
 #pragma once
 
+#include "services/ExitHooks.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -26,7 +28,6 @@ extern void (*UnloadImagePluginsHook)();
 // The bitmap: deletes its two cached caption fonts when they were created.
 extern void (*DeleteCaptionFontsHook)();
 // The run statistics: writes the clean-exit mark.
-extern void (*MarkCleanExitHook)();
 
 // Reads "Path" from the program's key, HKEY_CURRENT_USER first, then
 // HKEY_LOCAL_MACHINE. An empty result with ShowError tells the user that the

@@ -57,6 +57,19 @@ void TLogWriter::Add(const std::string& Text, const std::string& ThreadName)
     }
 }
 
+void TLogWriter::AddWithin(const std::string& Text, const std::string& ThreadName, uint32_t WaitMs)
+{
+    if (Failed.load() || !Lock.TryEnterFor(WaitMs))
+        return;
+    try {
+        if (!Failed.load())
+            TheLog->Add(Text, ThreadName);
+    } catch (...) {
+        Failed = true;
+    }
+    Lock.Leave();
+}
+
 void TLogWriter::SaveBase64(std::string& Dest)
 {
     // Closing the log first keeps new lines out; the bounded wait lets a line in
@@ -91,6 +104,19 @@ void WriteLog(const std::string& Text) noexcept
             W->Add(LateLogLine, LateLogThread);
         TMyThreads* T = Threads.load();
         W->Add(Text, T ? T->CurrentThreadName() : std::string(NoThreadTable));
+    } catch (...) {
+    }
+}
+
+void WriteLogWithin(const std::string& Text, uint32_t WaitMs) noexcept
+{
+    try {
+        bool Created;
+        TLogWriter* W = EnsureWriter(Created);
+        if (Created)
+            W->AddWithin(LateLogLine, LateLogThread, WaitMs);
+        TMyThreads* T = Threads.load();
+        W->AddWithin(Text, T ? T->CurrentThreadName() : std::string(NoThreadTable), WaitMs);
     } catch (...) {
     }
 }

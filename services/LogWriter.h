@@ -17,6 +17,9 @@ public:
     // A writer over a log of the caller's (tests).
     explicit TLogWriter(std::unique_ptr<TAbstractLog> Log);
     void Add(const std::string& Text, const std::string& ThreadName);
+    // Add, waiting at most WaitMs for the lock; the line is dropped when another
+    // thread holds the lock longer (a thread that is frozen while logging).
+    void AddWithin(const std::string& Text, const std::string& ThreadName, uint32_t WaitMs);
     // Appends the whole log as Base64 to Dest; afterwards the writer is failed
     // and takes no more lines. Exports nothing once failed.
     void SaveBase64(std::string& Dest);
@@ -36,3 +39,5 @@ void CreateLogWriter();
 
 // Logs one line from any thread; never raises.
 void WriteLog(const std::string& Text) noexcept;
+// WriteLog with a bounded wait for the log's lock (the crash report's lines).
+void WriteLogWithin(const std::string& Text, uint32_t WaitMs) noexcept;

@@ -17,7 +17,6 @@
 
 std::vector<TPluginEntry> Plugins;
 std::vector<std::string> SupportedExtensions;
-void (*MarkCleanExitHook)() = nullptr;
 void (*SafeInitModuleInfoHook)() = nullptr;
 
 namespace {

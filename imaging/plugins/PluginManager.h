@@ -3,6 +3,8 @@
 // dispatches a picture file to the first plug-in format that decodes it.
 #pragma once
 
+#include "services/ExitHooks.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,5 +61,4 @@ std::unique_ptr<TBitmap> LoadImageByPlugins(const std::string& FileName, const c
 // Services of other parts of the program, filled in when they exist: the clean
 // exit mark written before a too-old plug-in ends the program, and the crash
 // report's module table. Nil: skipped.
-extern void (*MarkCleanExitHook)();
 extern void (*SafeInitModuleInfoHook)();

@@ -12,4 +12,4 @@ vantolux_test(NAME model_core_tests
 vantolux_test(NAME model_core_win_tests WINDOWS_ONLY SHARED_STATE
   SOURCES
     ${here}/PicListFileTest.cpp
-  LIBS model_core)
+  LIBS model_core test_support)

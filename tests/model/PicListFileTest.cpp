@@ -16,6 +16,7 @@
 #include "services/WinHandles.h"
 #include "tests/model/LogCapture.h"
 #include "tests/model/PicListBytes.h"
+#include "tests/support/FileTree.h"
 
 namespace {
 
@@ -41,24 +42,6 @@ std::string GetFile(const std::string& Name)
 }
 
 bool Exists(const std::string& Name) { return GetFileAttributesA(Name.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void RemoveTree(const std::string& Dir)
-{
-    WIN32_FIND_DATAA D;
-    UniqueFind Find(FindFirstFileA((Dir + "\\*").c_str(), &D));
-    if (Find.Valid()) {
-        do {
-            const std::string N = D.cFileName;
-            if (N == "." || N == "..")
-                continue;
-            if (D.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(Dir + "\\" + N);
-            else
-                DeleteFileA((Dir + "\\" + N).c_str());
-        } while (FindNextFileA(Find.Get(), &D));
-    }
-    RemoveDirectoryA(Dir.c_str());
-}
 
 std::string ErrorOf(const std::function<void()>& F)
 {
@@ -89,7 +72,7 @@ protected:
     void SetUp() override
     {
         Dir = TempDir() + "vantolux-piclist-" + std::to_string(GetCurrentProcessId());
-        RemoveTree(Dir);
+        RemoveFileTree(Dir);
         ASSERT_TRUE(CreateDirectoryA(Dir.c_str(), nullptr));
         List = Dir + "\\piclist.dat";
         Sleeps.clear();
@@ -101,7 +84,7 @@ protected:
     {
         PicListFileServices = TPicListFileServices{};
         AtFirstSleep = nullptr;
-        RemoveTree(Dir);
+        RemoveFileTree(Dir);
     }
     std::string MakeDir(const std::string& Name)
     {

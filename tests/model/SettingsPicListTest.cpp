@@ -15,6 +15,7 @@
 #include "services/Globals.h"
 #include "services/ProgramKey.h"
 #include "services/WinHandles.h"
+#include "tests/support/FileTree.h"
 
 namespace {
 
@@ -26,26 +27,6 @@ std::string TempFolder()
 }
 
 bool Exists(const std::string& Name) { return GetFileAttributesA(Name.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void RemoveTree(const std::string& Dir)
-{
-    {
-        WIN32_FIND_DATAA D;
-        UniqueFind Find(FindFirstFileA((Dir + "\\*").c_str(), &D));
-        if (!Find.Valid())
-            return;
-        do {
-            const std::string N = D.cFileName;
-            if (N == "." || N == "..")
-                continue;
-            if (D.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(Dir + "\\" + N);
-            else
-                DeleteFileA((Dir + "\\" + N).c_str());
-        } while (FindNextFileA(Find.Get(), &D));
-    }
-    RemoveDirectoryA(Dir.c_str());
-}
 
 uint64_t WriteTime(const std::string& Name)
 {
@@ -79,7 +60,7 @@ protected:
     void SetUp() override
     {
         Dir = TempFolder() + "vantolux-settings-" + std::to_string(GetCurrentProcessId());
-        RemoveTree(Dir);
+        RemoveFileTree(Dir);
         ASSERT_TRUE(CreateDirectoryA(Dir.c_str(), nullptr));
         const LONG R = RegDeleteTreeA(HKEY_CURRENT_USER, ProgramKeyPath);
         ASSERT_TRUE(R == ERROR_SUCCESS || R == ERROR_FILE_NOT_FOUND) << R;
@@ -89,7 +70,7 @@ protected:
     void TearDown() override
     {
         InstallPath = SavedInstallPath;
-        RemoveTree(Dir);
+        RemoveFileTree(Dir);
     }
     // Settings whose saver's data folder is Folder.
     void Create(const std::string& Folder)

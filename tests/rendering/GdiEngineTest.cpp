@@ -10,7 +10,10 @@ namespace {
 constexpr int32_t W = 160;
 constexpr int32_t H = 96;
 
-uint32_t Pattern(int32_t X, int32_t Y, uint32_t Seed) { return (Seed * 0x010101u + X * 0x0300u + Y * 0x05u) & 0xFFFFFF; }
+uint32_t Pattern(int32_t X, int32_t Y, uint32_t Seed)
+{
+    return (Seed * 0x010101u + X * 0x0300u + Y * 0x05u) & 0xFFFFFF;
+}
 
 void Paint(TGdiEngine& Engine, uint32_t Seed)
 {

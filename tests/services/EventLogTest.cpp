@@ -225,4 +225,27 @@ TEST(LogWriter, ExportGivesUpOnAStuckWriter)
     Writer.join();
 }
 
+TEST(LogWriter, BoundedAddDropsItsLineWhileAWriterIsStuck)
+{
+    auto* Log = new BlockingLog;
+    Log->Init();
+    TLogWriter W{std::unique_ptr<TAbstractLog>(Log)};
+    std::thread Writer([&] { W.Add("block", "Show 0"); });
+    while (!Log->Entered)
+        PlatformSleep(5);
+    W.AddWithin("dropped", "Main", 20);  // returns after the bounded wait
+    Log->Release = true;
+    Writer.join();
+    W.AddWithin("kept", "Main", 20);
+    EXPECT_FALSE(W.IsFailed());
+    std::string Out;
+    W.SaveBase64(Out);
+    std::vector<std::string> Texts;
+    for (const std::string& Line : InflateExport(Out))
+        Texts.push_back(LineText(Line));
+    ASSERT_GE(Texts.size(), 4u);
+    EXPECT_EQ(Texts[1], "block");
+    EXPECT_EQ(Texts[2], "kept");
+}
+
 }  // namespace

@@ -1,0 +1,3 @@
+#include "services/ExitHooks.h"
+
+void (*MarkCleanExitHook)() = nullptr;

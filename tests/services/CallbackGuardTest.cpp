@@ -1,0 +1,103 @@
+// Exceptions stop at the program's boundaries with the system and reach the
+// error handler on the thread that raised them.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "services/CallbackGuard.h"
+#include "services/Errors.h"
+
+namespace {
+
+struct TCaught {
+    std::string Message;
+    DWORD ThreadId;
+};
+std::vector<TCaught> Caught;
+
+void RecordError(std::exception_ptr Error)
+{
+    try {
+        std::rethrow_exception(Error);
+    } catch (const std::exception& E) {
+        Caught.push_back({E.what(), GetCurrentThreadId()});
+    }
+}
+
+// Replaces the crash report with a recorder while it lives.
+class CallbackGuard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Caught.clear();
+        SetCallbackErrorHandler(RecordError);
+    }
+    void TearDown() override { SetCallbackErrorHandler(nullptr); }
+};
+
+LRESULT ThrowingProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L)
+{
+    if (Msg == WM_USER)
+        myExcept("from the window procedure");
+    if (Msg == WM_USER + 1)
+        return 42;
+    return DefWindowProcA(Wnd, Msg, W, L);
+}
+
+TEST_F(CallbackGuard, AWindowProcedureHandsItsErrorOnAndReturnsTheDefault)
+{
+    WNDCLASSA C{};
+    C.lpfnWndProc = GuardedWindowProc<ThrowingProc>;
+    C.hInstance = GetModuleHandleA(nullptr);
+    C.lpszClassName = "VantoluxGuardTest";
+    ASSERT_NE(RegisterClassA(&C), 0);
+    HWND Wnd = CreateWindowA(C.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, C.hInstance, nullptr);
+    ASSERT_NE(Wnd, nullptr);
+    EXPECT_EQ(SendMessageA(Wnd, WM_USER + 1, 0, 0), 42);
+    EXPECT_TRUE(Caught.empty());
+    // Through the system's dispatch, as a posted message arrives.
+    PostMessageA(Wnd, WM_USER, 0, 0);
+    MSG Msg;
+    while (PeekMessageA(&Msg, Wnd, 0, 0, PM_REMOVE))
+        DispatchMessageA(&Msg);
+    ASSERT_EQ(Caught.size(), 1u);
+    EXPECT_EQ(Caught[0].Message, "from the window procedure");
+    EXPECT_EQ(SendMessageA(Wnd, WM_USER, 0, 0), 0);
+    EXPECT_EQ(Caught.size(), 2u);
+    DestroyWindow(Wnd);
+    UnregisterClassA(C.lpszClassName, C.hInstance);
+}
+
+DWORD ThrowingThread(LPVOID Param)
+{
+    if (Param)
+        throw std::runtime_error("from the thread");
+    return 7;
+}
+
+TEST_F(CallbackGuard, AThreadEntryHandsItsErrorOnInItsOwnThread)
+{
+    for (const bool Throws : {false, true}) {
+        DWORD Id = 0;
+        HANDLE T = CreateThread(nullptr, 64 * 1024, GuardedThreadEntry<ThrowingThread>,
+                                reinterpret_cast<LPVOID>(static_cast<uintptr_t>(Throws)), 0, &Id);
+        ASSERT_NE(T, nullptr);
+        ASSERT_EQ(WaitForSingleObject(T, 5000), WAIT_OBJECT_0);
+        DWORD Code = 99;
+        GetExitCodeThread(T, &Code);
+        CloseHandle(T);
+        EXPECT_EQ(Code, Throws ? 0u : 7u);
+        if (Throws) {
+            ASSERT_EQ(Caught.size(), 1u);
+            EXPECT_EQ(Caught[0].Message, "from the thread");
+            EXPECT_EQ(Caught[0].ThreadId, Id);
+        } else {
+            EXPECT_TRUE(Caught.empty());
+        }
+    }
+}
+
+}  // namespace
