@@ -13,8 +13,6 @@ std::unique_ptr<TBitmap> DesktopSnapshot(const TState& State, const TScreenGrab&
     }
     int32_t Width = 0, Height = 0;
     Grab.PrimarySize(Width, Height);
-    if (Width <= 0 || Height <= 0)
-        return Snapshot;
     std::unique_ptr<TBitmap> Screen = TBitmap::Create(Width, Height);
     Grab.Copy(*Screen, 0, 0);
     Snapshot->DrawPicture(*Screen);

@@ -15,6 +15,5 @@ struct TScreenGrab {
     std::function<void(int32_t& Width, int32_t& Height)> PrimarySize;
 };
 
-// The screen's device context (Windows); elsewhere nothing is copied and the
-// size is 0 x 0.
+// Through the screen's device context.
 TScreenGrab DefaultScreenGrab();
