@@ -18,8 +18,9 @@ public:
     virtual void Run() = 0;
     // The engine failed and nobody took it over.
     virtual void Fail() = 0;
-    virtual void RequestNext() = 0;
-    virtual void RequestPrev() = 0;
+    // True when the request was accepted.
+    virtual bool RequestNext() = 0;
+    virtual bool RequestPrev() = 0;
 
 protected:
     ~IRenderer() = default;

@@ -58,9 +58,9 @@ TSlideshowAbstractRenderer::~TSlideshowAbstractRenderer()
         Engine->Renderer = nullptr;
 }
 
-void TSlideshowAbstractRenderer::RequestNext() { myExcept("abstract RequestNext"); }
+bool TSlideshowAbstractRenderer::RequestNext() { myExcept("abstract RequestNext"); }
 
-void TSlideshowAbstractRenderer::RequestPrev() { myExcept("abstract RequestPrev"); }
+bool TSlideshowAbstractRenderer::RequestPrev() { myExcept("abstract RequestPrev"); }
 
 int32_t TSlideshowAbstractRenderer::Convert() const { return Owner->Settings->Convert; }
 

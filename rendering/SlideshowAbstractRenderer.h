@@ -52,8 +52,8 @@ public:
     // Only the slideshow driver has a show loop.
     void Run() override {}
     // Requests go to the slideshow driver, never to the active renderer.
-    void RequestNext() override;
-    void RequestPrev() override;
+    bool RequestNext() override;
+    bool RequestPrev() override;
 
     void SetPacingServices(TPacingServices Services) { Time = std::move(Services); }
 

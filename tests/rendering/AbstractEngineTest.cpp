@@ -10,8 +10,8 @@ public:
     void DrawScene() override {}
     void Run() override {}
     void Fail() override { ++Fails; }
-    void RequestNext() override {}
-    void RequestPrev() override {}
+    bool RequestNext() override { return false; }
+    bool RequestPrev() override { return false; }
     int32_t Fails = 0;
 };
 

@@ -1,0 +1,17 @@
+#include "rendering/EffectManagerEngineChain.h"
+
+#include "rendering/engines/GdiEngine.h"
+#include "services/Errors.h"
+
+namespace {
+
+// The Direct3D 8 and DirectDraw engines are not part of the program yet.
+TRef<TAbstractEngine> CannotStart(HWND__*, TState*) { myExcept("cannot start"); }
+
+}  // namespace
+
+const TEngineChain& ProgramEngineChain()
+{
+    static const TEngineChain Chain{CannotStart, CannotStart, TGdiEngine::Create};
+    return Chain;
+}
