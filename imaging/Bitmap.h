@@ -10,6 +10,12 @@
 struct HBITMAP__;
 struct HDC__;
 
+// windows.h maps DrawText to DrawTextA; the bitmap's own DrawText keeps its name
+// (call the system's as DrawTextA in files that include this header).
+#ifdef DrawText
+#undef DrawText
+#endif
+
 // What one picture load reported.
 struct TImageProperty {
     // The full stored size; 0 and 0 when unreadable; both negative (negated)
@@ -18,7 +24,7 @@ struct TImageProperty {
     int32_t Height = 0;
     // The decoding format's description (the plug-in's text), nil when none.
     const char* FormatName = nullptr;
-    int32_t FileSize = -1;
+    int32_t FileSize = 0;  // -1 when the file could not be opened
     int32_t PicturesInFrame = 0;
     bool Loaded = false;
     std::string FileName;

@@ -50,6 +50,9 @@ void BuildContributorList(TContributorList& List, const TAxis& Axis, const TResa
 // A filtered value: the weighted sum over 65536, toward zero, clamped to a byte.
 inline uint8_t WeightedByte(int32_t Sum)
 {
-    const int32_t V = Sum / WeightOne;
-    return static_cast<uint8_t>(V < 0 ? 0 : (V > 255 ? 255 : V));
+    // The shift rounds negative sums down instead of toward zero; they all
+    // clamp to 0 either way.
+    int32_t V = Sum >> 16;
+    V = V < 0 ? 0 : V;
+    return static_cast<uint8_t>(V > 255 ? 255 : V);
 }

@@ -35,16 +35,19 @@ void FreeState(TMyData& D)
 }
 
 // Filters one arriving row across into its work row.
+template <bool SourceIsBgr>
 void FilterRow(TMyData& D, const uint8_t* Row, int32_t WorkRowIndex)
 {
-    const int32_t Red = D.SourceIsBgr ? 2 : 0;
-    const int32_t Blue = 2 - Red;
-    uint8_t* Dst = D.Work.Data() + static_cast<size_t>(WorkRowIndex) * static_cast<size_t>(D.DestWidth) * 3;
-    const TContributorList& L = D.Contributors;
-    for (int32_t X = 0; X < D.DestWidth; ++X) {
-        const TContributor* C = L.Of(X);
+    constexpr int32_t Red = SourceIsBgr ? 2 : 0;
+    constexpr int32_t Blue = 2 - Red;
+    const int32_t Width = D.DestWidth;
+    uint8_t* Dst = D.Work.Data() + static_cast<size_t>(WorkRowIndex) * static_cast<size_t>(Width) * 3;
+    // The entries' contributors follow one another.
+    const TContributorEntry* E = D.Contributors.Entries.Data();
+    const TContributor* C = D.Contributors.Items.Data();
+    for (int32_t X = 0; X < Width; ++X, Dst += 3) {
         int32_t B = 0, G = 0, R = 0;
-        for (int32_t K = L.Entries[static_cast<size_t>(X)].Count; K > 0; --K, ++C) {
+        for (const TContributor* End = C + E[X].Count; C < End; ++C) {
             const uint8_t* P = Row + C->Pixel;
             B += C->Weight * P[Blue];
             G += C->Weight * P[1];
@@ -53,7 +56,6 @@ void FilterRow(TMyData& D, const uint8_t* Row, int32_t WorkRowIndex)
         Dst[0] = WeightedByte(B);
         Dst[1] = WeightedByte(G);
         Dst[2] = WeightedByte(R);
-        Dst += 3;
     }
 }
 
@@ -214,8 +216,12 @@ void ResizeLine(const uint8_t* RowData, int32_t Row, int32_t Slot)
     }
     if (!D.Work.Data())
         BuildContributors(Row, Slot);
-    if (Kept >= 0 && Kept < D.CropHeight)
-        FilterRow(D, RowData, Kept);
+    if (Kept >= 0 && Kept < D.CropHeight) {
+        if (D.SourceIsBgr)
+            FilterRow<true>(D, RowData, Kept);
+        else
+            FilterRow<false>(D, RowData, Kept);
+    }
     if (Row == D.ResSourceheight - 1) {
         BuildContributors(Row, Slot);
         VerticalPass(D, T, Slot);

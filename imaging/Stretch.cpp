@@ -60,10 +60,12 @@ bool StretchBitmap(const TResampleFilter& Filter, const TBitmap& Source, TBitmap
                 return true;
             const uint8_t* Src = reinterpret_cast<const uint8_t*>(Source.Row(SrcY + Y));
             uint8_t* Dst = Work.Data() + WorkRow * static_cast<size_t>(Y);
-            for (int32_t X = 0; X < DstW; ++X) {
-                const TContributor* C = List.Of(X);
+            // The entries' contributors follow one another.
+            const TContributorEntry* E = List.Entries.Data();
+            const TContributor* C = List.Items.Data();
+            for (int32_t X = 0; X < DstW; ++X, Dst += 3) {
                 int32_t B = 0, G = 0, R = 0;
-                for (int32_t K = List.Entries[static_cast<size_t>(X)].Count; K > 0; --K, ++C) {
+                for (const TContributor* End = C + E[X].Count; C < End; ++C) {
                     const uint8_t* P = Src + C->Pixel;
                     B += C->Weight * P[0];
                     G += C->Weight * P[1];
@@ -72,7 +74,6 @@ bool StretchBitmap(const TResampleFilter& Filter, const TBitmap& Source, TBitmap
                 Dst[0] = WeightedByte(B);
                 Dst[1] = WeightedByte(G);
                 Dst[2] = WeightedByte(R);
-                Dst += 3;
             }
         }
         BuildContributorList(List, {SrcH, DstH, 0, static_cast<int32_t>(WorkRow), false}, Filter, Radius);

@@ -115,23 +115,20 @@ void TBmpReader::StartInput()
     default: Bits = uint64_t(W) * 8; break;
     }
     FileRowBytes = ((Bits + 7) / 8 + 3) / 4 * 4;
+    DataStart = Bytes.Offset();
+    RowIn.assign(static_cast<size_t>(FileRowBytes), 0);
     RowOut.assign(static_cast<size_t>(W) * 3, 0);
-}
-
-void TBmpReader::LoadStore()
-{
-    Store.AllocateOrThrow(FileRowBytes * static_cast<uint64_t>(Height));
-    Bytes.ReadExact(Store.Data(), Store.Size());
 }
 
 const uint8_t* TBmpReader::FetchRow()
 {
-    if (NextRow == 0)
-        LoadStore();
     if (NextRow >= Height)
         Fail("Premature end of input file");
-    // Stored bottom-up: the top row is the last one of the file.
-    const uint8_t* In = Store.Data() + FileRowBytes * static_cast<uint64_t>(Height - 1 - NextRow);
+    // Stored bottom-up: the top row is the last one of the file, so a file cut
+    // short fails at the first fetch.
+    Bytes.Seek(DataStart + static_cast<int64_t>(FileRowBytes) * (Height - 1 - NextRow));
+    Bytes.ReadExact(RowIn.data(), RowIn.size());
+    const uint8_t* In = RowIn.data();
     ++NextRow;
     uint8_t* Out = RowOut.data();
     switch (BitCount) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "imaging/plugins/InputReader.h"
-#include "imaging/plugins/PluginMemory.h"
 #include "imaging/plugins/PluginStream.h"
 
 class TBmpReader : public TInputReader {
@@ -16,15 +15,14 @@ public:
     const uint8_t* FetchRow() override;
 
 private:
-    // Reads every stored row at the first fetch.
-    void LoadStore();
-
     TStreamBytes Bytes;
     int32_t BitCount = 0;
     uint64_t FileRowBytes = 0;
     // The colour map as red, green, blue; always 256 entries, unused ones black.
     uint8_t Map[256][3] = {};
-    TCappedArray<uint8_t> Store;
+    // The stored rows run bottom-up: each fetch reads its row from its place.
+    int64_t DataStart = 0;
+    std::vector<uint8_t> RowIn;
     std::vector<uint8_t> RowOut;
     int32_t NextRow = 0;
 };

@@ -93,6 +93,16 @@ UniqueFile OpenForReading(const std::string& Name)
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// A watchdog wait that ends however its block is left.
+struct TWait {
+    TWait(bool Slow, int32_t Slot) : IsSlow(Slow), WaitSlot(Slot) { EnterWait(IsSlow, WaitSlot); }
+    ~TWait() { LeaveWait(IsSlow, WaitSlot); }
+    TWait(const TWait&) = delete;
+    TWait& operator=(const TWait&) = delete;
+    bool IsSlow;
+    int32_t WaitSlot;
+};
+
 // The slot's stream handle is closed after every try, whatever happened.
 struct TStreamCloser {
     int32_t Slot;
@@ -222,9 +232,11 @@ std::unique_ptr<TBitmap> LoadImageByPlugins(const std::string& FileName, const c
             MinHeight = BoxH;
             // Whatever an earlier decoder of this load left behind is undone.
             PrepareResizeTry(Slot);
-            EnterWait(SlowWait, Slot);
-            const bool Exists = FileExists(FileName);
-            LeaveWait(SlowWait, Slot);
+            bool Exists;
+            {
+                TWait Wait(SlowWait, Slot);
+                Exists = FileExists(FileName);
+            }
             if (!Exists) {
                 Status.FileMissing = true;
                 return Picture;
@@ -235,10 +247,11 @@ std::unique_ptr<TBitmap> LoadImageByPlugins(const std::string& FileName, const c
             TStreamCloser Closer{Slot};
             TPluginStream& Stream = SlotStream(Slot);
             if (P.Info.Capabilities & CapFileNameSource) {
-                EnterWait(BlockedWait, Slot);
-                P.Info.Decoders[I](const_cast<char*>(FileName.c_str()), &W, &H, &MinWidth, &MinHeight, PixelsArg,
-                                   Slot);
-                LeaveWait(BlockedWait, Slot);
+                {
+                    TWait Wait(BlockedWait, Slot);
+                    P.Info.Decoders[I](const_cast<char*>(FileName.c_str()), &W, &H, &MinWidth, &MinHeight, PixelsArg,
+                                       Slot);
+                }
                 UniqueFile F = OpenForReading(FileName);
                 if (F) {
                     FileSize = SizeOf(F.Get());
@@ -253,9 +266,8 @@ std::unique_ptr<TBitmap> LoadImageByPlugins(const std::string& FileName, const c
                 }
                 FileSize = SizeOf(F.Get());
                 Stream.Handle = F.Release();
-                EnterWait(SlowWait, Slot);
+                TWait Wait(SlowWait, Slot);
                 P.Info.Decoders[I](&Stream, &W, &H, &MinWidth, &MinHeight, PixelsArg, Slot);
-                LeaveWait(SlowWait, Slot);
             }
             const bool Full = MinWidth > 0 && MinHeight > 0;
             const bool Rejected = MinWidth < 0 && MinHeight < 0;

@@ -82,3 +82,11 @@ void TStreamBytes::Skip(uint64_t Count)
         Count -= Part;
     }
 }
+
+void TStreamBytes::Seek(int64_t To)
+{
+    if (To < 0 || To > Stream.Limit || (!Stream.InMemory && !PluginFileSeek(Stream.Handle, To)))
+        throw TDecodeError("Premature end of input file");
+    Stream.Position = static_cast<int32_t>(To);
+    Pos = Len = 0;
+}

@@ -32,6 +32,10 @@ public:
     void ReadExact(void* Dest, size_t Count);
     // Drops Count bytes, else "Premature end of input file".
     void Skip(uint64_t Count);
+    // The offset of the next byte in the stream.
+    int64_t Offset() const { return Stream.Position - static_cast<int64_t>(Len - Pos); }
+    // Continues at offset To; "Premature end of input file" past the limit.
+    void Seek(int64_t To);
 
 private:
     bool Refill();

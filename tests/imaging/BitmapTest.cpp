@@ -257,7 +257,7 @@ class LoadPicture : public Bitmap {
 protected:
     static TBytes Jpeg(int32_t W, int32_t H)
     {
-        TJpegSpec S;
+        TJpegLayout S;
         S.Width = W;
         S.Height = H;
         S.Pixel = [](int32_t X, int32_t Y, uint8_t* P) {

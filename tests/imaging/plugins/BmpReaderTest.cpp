@@ -16,9 +16,9 @@ uint32_t Packed(const TRgb& C) { return uint32_t(C[0]) << 16 | uint32_t(C[1]) <<
 
 // A W x H picture in the given depth with a map when it needs one, and the
 // colours it must decode to (as 0xRRGGBB).
-TBmpSpec Fixture(int32_t HeaderSize, int32_t Bits, int32_t W, int32_t H, std::vector<uint32_t>& Expected)
+TBmpLayout Fixture(int32_t HeaderSize, int32_t Bits, int32_t W, int32_t H, std::vector<uint32_t>& Expected)
 {
-    TBmpSpec S;
+    TBmpLayout S;
     S.HeaderSize = HeaderSize;
     S.BitCount = Bits;
     S.Width = W;
@@ -77,7 +77,7 @@ TEST_F(BmpReader, EveryAcceptedHeaderAndDepthDecodesExactly)
 TEST_F(BmpReader, FourBitIndicesComeHighNibbleFirst)
 {
     // A 3 x 1 picture whose row holds the bytes 12 30: indices 1, 2, 3.
-    TBmpSpec S;
+    TBmpLayout S;
     S.BitCount = 4;
     S.Width = 3;
     S.Height = 1;
@@ -102,7 +102,7 @@ TEST_F(BmpReader, IndicesBeyondTheMapReadAsBlack)
     // A map shorter than the depth allows, and pixels that point past it.
     const Case Cases[] = {{8, 2, 200}, {8, 2, 255}, {4, 3, 15}};
     for (const Case& C : Cases) {
-        TBmpSpec S;
+        TBmpLayout S;
         S.BitCount = C.Bits;
         S.Width = 2;
         S.Height = 2;
@@ -127,8 +127,8 @@ TEST_F(BmpReader, RejectedFormsFailCleanly)
         TBytes File;
     };
     std::vector<Case> Cases;
-    auto Add = [&](const char* What, TBmpSpec S) { Cases.push_back({What, MakeBmp(S)}); };
-    TBmpSpec S = Base();
+    auto Add = [&](const char* What, TBmpLayout S) { Cases.push_back({What, MakeBmp(S)}); };
+    TBmpLayout S = Base();
     S.TopDown = true;
     Add("top-down", S);
     S = Base();
@@ -203,7 +203,7 @@ TEST_F(BmpReader, RejectedFormsFailCleanly)
 TEST_F(BmpReader, Os2FilesCarryTwoToTheBitsEntries)
 {
     // A standard 1-bit OS/2 file: a map of 2 three-byte entries right before the pixels.
-    TBmpSpec S;
+    TBmpLayout S;
     S.HeaderSize = 12;
     S.BitCount = 1;
     S.Width = 10;
@@ -224,7 +224,7 @@ TEST_F(BmpReader, Os2FilesCarryTwoToTheBitsEntries)
 TEST_F(BmpReader, GapBeforeThePixelsIsSkipped)
 {
     std::vector<uint32_t> Expected;
-    TBmpSpec S = Fixture(40, 24, 5, 4, Expected);
+    TBmpLayout S = Fixture(40, 24, 5, 4, Expected);
     S.ExtraGap = 37;
     const TDecodeResult R = DecodeWithStd(MakeBmp(S), BmpFormat, 10, 10);
     ASSERT_EQ(R.Width, 5);

@@ -5,7 +5,7 @@ std::vector<TBytes> BmpSeeds()
     std::vector<TBytes> Seeds;
     for (int32_t Header : {12, 40})
         for (int32_t Bits : {1, 4, 8, 16, 24, 32}) {
-            TBmpSpec S;
+            TBmpLayout S;
             S.HeaderSize = Header;
             S.BitCount = Bits;
             S.Width = 5;
@@ -36,7 +36,7 @@ std::vector<TBytes> PpmSeeds()
 std::vector<TBytes> JpegSeeds()
 {
     std::vector<TBytes> Seeds;
-    TJpegSpec S;
+    TJpegLayout S;
     S.Width = 24;
     S.Height = 16;
     S.Quality = 75;

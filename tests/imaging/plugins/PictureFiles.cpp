@@ -49,7 +49,7 @@ void QuadrantPixel(int32_t W, int32_t H, int32_t X, int32_t Y, uint8_t* Samples)
     Samples[2] = C[2];
 }
 
-TBytes MakeBmp(const TBmpSpec& S)
+TBytes MakeBmp(const TBmpLayout& S)
 {
     const bool Os2 = S.HeaderSize == 12;
     const int32_t EntrySize = Os2 ? 3 : 4;
@@ -136,7 +136,7 @@ TBytes MakePpm(char Format, int32_t Width, int32_t Height, uint32_t MaxVal, cons
     return B;
 }
 
-TBytes MakeExifSegment(const TExifSpec& S)
+TBytes MakeExifSegment(const TExifLayout& S)
 {
     TBytes B = {'E', 'x', 'i', 'f', 0, 0};
     const bool Big = S.BigEndian;
@@ -159,7 +159,7 @@ TBytes MakeExifSegment(const TExifSpec& S)
     return B;
 }
 
-TBytes MakeJpeg(const TJpegSpec& S)
+TBytes MakeJpeg(const TJpegLayout& S)
 {
     jpeg_compress_struct C{};
     jpeg_error_mgr Err;

@@ -12,7 +12,7 @@
 using TBytes = std::vector<uint8_t>;
 using TRgb = std::array<uint8_t, 3>;
 
-struct TBmpSpec {
+struct TBmpLayout {
     int32_t HeaderSize = 40;  // 12 (OS/2 1.x), 40 or 64
     int32_t BitCount = 24;
     int32_t Width = 0;
@@ -27,18 +27,18 @@ struct TBmpSpec {
     int32_t ExtraGap = 0;  // bytes between the map and the pixels
     int32_t OffsetDelta = 0;  // added to the pixel data offset in the header
 };
-TBytes MakeBmp(const TBmpSpec& Spec);
+TBytes MakeBmp(const TBmpLayout& Layout);
 
 // Format '2', '3', '5' or '6'; samples in file order (3 per pixel for colour).
 TBytes MakePpm(char Format, int32_t Width, int32_t Height, uint32_t MaxVal, const std::vector<uint32_t>& Samples);
 
-struct TExifSpec {
+struct TExifLayout {
     bool BigEndian = false;
     uint16_t Orientation = 1;
     int32_t EntryIndex = 0;  // where the orientation tag stands among the entries
 };
 
-struct TJpegSpec {
+struct TJpegLayout {
     int32_t Width = 0;
     int32_t Height = 0;
     // Components: 1 gray, 3 RGB, 4 CMYK (in the library's inverted form).
@@ -49,14 +49,14 @@ struct TJpegSpec {
     bool Jfif = true;
     bool CommentFirst = false;  // a comment segment before the EXIF segment
     bool WithExif = false;
-    TExifSpec Exif;
+    TExifLayout Exif;
     // The samples of pixel (X, Y).
     std::function<void(int32_t X, int32_t Y, uint8_t* Samples)> Pixel;
 };
-TBytes MakeJpeg(const TJpegSpec& Spec);
+TBytes MakeJpeg(const TJpegLayout& Layout);
 
 // The APP1 payload (from "Exif") of one EXIF directory holding the orientation.
-TBytes MakeExifSegment(const TExifSpec& Spec);
+TBytes MakeExifSegment(const TExifLayout& Layout);
 
 // One colour per quadrant: the samples of quadrant Q for Pixel callbacks.
 extern const TRgb QuadrantColours[4];

@@ -124,7 +124,7 @@ protected:
     }
     static TBytes SmallJpeg(int32_t W = 40, int32_t H = 30)
     {
-        TJpegSpec S;
+        TJpegLayout S;
         S.Width = W;
         S.Height = H;
         S.Pixel = [W, H](int32_t X, int32_t Y, uint8_t* P) { QuadrantPixel(W, H, X, Y, P); };
@@ -132,7 +132,7 @@ protected:
     }
     static TBytes SmallBmp()
     {
-        TBmpSpec S;
+        TBmpLayout S;
         S.Width = 3;
         S.Height = 2;
         S.Pixels = {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x010203};
@@ -272,7 +272,7 @@ TEST_F(PluginManager, NextPluginTriesAfterAFailedDecode)
 {
     ASSERT_TRUE(RegisterPlugin(FakePlugin::Info(), "In_fake.dll"));
     // A compressed bitmap: the standard reader refuses it, the second plug-in reads it.
-    TBmpSpec S;
+    TBmpLayout S;
     S.BitCount = 8;
     S.Width = 2;
     S.Height = 2;
@@ -292,7 +292,7 @@ TEST_F(PluginManager, FallbackAfterAnAnnouncedDecodeStartsAfresh)
     // A bitmap cut short in its pixels: the standard reader announces it,
     // takes the rows over and then fails; the second plug-in must then be able
     // to announce its own picture.
-    TBmpSpec S;
+    TBmpLayout S;
     S.Width = 40;
     S.Height = 30;
     S.Pixels.assign(40 * 30, 0x00FF00);

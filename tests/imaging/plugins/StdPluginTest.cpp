@@ -85,9 +85,9 @@ protected:
         for (int32_t S = 0; S < LoaderSlotCount; ++S)
             *SlotLineCallbackVar(S) = nullptr;
     }
-    static TJpegSpec Quadrants(int32_t W, int32_t H)
+    static TJpegLayout Quadrants(int32_t W, int32_t H)
     {
-        TJpegSpec S;
+        TJpegLayout S;
         S.Width = W;
         S.Height = H;
         S.Pixel = [W, H](int32_t X, int32_t Y, uint8_t* P) { QuadrantPixel(W, H, X, Y, P); };
@@ -104,7 +104,7 @@ void ExpectColour(uint32_t Got, const TRgb& Want, int Tolerance, const std::stri
 
 TEST_F(StdJpeg, DecodesColourGrayAndCmyk)
 {
-    TJpegSpec S = Quadrants(32, 16);
+    TJpegLayout S = Quadrants(32, 16);
     struct Case {
         const char* What;
         int32_t Components;
@@ -133,7 +133,7 @@ TEST_F(StdJpeg, DecodesColourGrayAndCmyk)
     ASSERT_EQ(Half.Width, 32);
     ExpectColour(Half.At(5, 5), {{128, 128, 0}}, 4, "half black");
 
-    TJpegSpec G;
+    TJpegLayout G;
     G.Width = 9;
     G.Height = 9;
     G.Components = 1;
@@ -149,7 +149,7 @@ TEST_F(StdJpeg, DecodesColourGrayAndCmyk)
 
 TEST_F(StdJpeg, LibraryScalesTowardTheWantedSize)
 {
-    TJpegSpec S = Quadrants(800, 600);
+    TJpegLayout S = Quadrants(800, 600);
     S.Quality = 60;
     const TBytes File = MakeJpeg(S);
     struct Case {
@@ -179,7 +179,7 @@ TEST_F(StdJpeg, PanoramaWithCropOnKeepsTheLargerReduction)
 {
     // 4000 x 500 for 480 x 270: the aspect ratios differ 4.5 times, so no crop
     // will happen and the picture may shrink by 8.
-    TJpegSpec S = Quadrants(4000, 500);
+    TJpegLayout S = Quadrants(4000, 500);
     S.Components = 1;
     S.Pixel = [](int32_t X, int32_t, uint8_t* P) { P[0] = static_cast<uint8_t>(X); };
     SetUpStdPlugin(SetupCrop);
@@ -208,7 +208,7 @@ TEST_F(StdJpeg, ExifOrientationTurnsTheBufferUpright)
     for (bool Big : {false, true})
         for (uint16_t O = 1; O <= 8; ++O) {
             SCOPED_TRACE(testing::Message() << (Big ? "MM" : "II") << " orientation " << O);
-            TJpegSpec S = Quadrants(32, 16);
+            TJpegLayout S = Quadrants(32, 16);
             S.WithExif = true;
             S.Exif = {Big, O, 4};
             const TDecodeResult R = DecodeWithStd(MakeJpeg(S), JpegFormat, 100, 100);
@@ -241,7 +241,7 @@ TEST_F(StdJpeg, OrientationIsFoundOnlyWhereTheReaderLooks)
         {"comment before APP1", true, true, false, 0, false},
     };
     for (const Case& C : Cases) {
-        TJpegSpec S = Quadrants(32, 16);
+        TJpegLayout S = Quadrants(32, 16);
         S.Jfif = C.Jfif;
         S.CommentFirst = C.CommentFirst;
         S.WithExif = true;
@@ -250,7 +250,7 @@ TEST_F(StdJpeg, OrientationIsFoundOnlyWhereTheReaderLooks)
         EXPECT_EQ(R.Width, C.Turned ? 16 : 32) << C.What;
     }
     // An orientation out of range, and the setting that ignores EXIF.
-    TJpegSpec S = Quadrants(32, 16);
+    TJpegLayout S = Quadrants(32, 16);
     S.WithExif = true;
     S.Exif = {false, 9, 0};
     EXPECT_EQ(DecodeWithStd(MakeJpeg(S), JpegFormat, 100, 100).Width, 32);
@@ -264,7 +264,7 @@ TEST_F(StdJpeg, TurnedPictureTakesItsWantedSizeTurned)
     // Stored 800 x 400 with orientation 6 for a 100 x 400 screen: the screen,
     // turned, is 400 x 100, so 2 and 4 give 4 and the output is 200 x 100,
     // upright 100 x 200.
-    TJpegSpec S = Quadrants(800, 400);
+    TJpegLayout S = Quadrants(800, 400);
     S.WithExif = true;
     S.Exif = {false, 6, 0};
     const TDecodeResult R = DecodeWithStd(MakeJpeg(S), JpegFormat, 100, 400);
@@ -339,7 +339,7 @@ struct Recorder {
 
 TEST_F(StdJpeg, RowsGoToTheLineCallback)
 {
-    TJpegSpec S = Quadrants(40, 20);
+    TJpegLayout S = Quadrants(40, 20);
     S.WithExif = true;
     S.Exif = {true, 8, 0};
     const TBytes File = MakeJpeg(S);
@@ -375,7 +375,7 @@ TEST_F(StdJpeg, RowsGoToTheLineCallback)
     SetSlotAbortFlag(2, 0);
 
     // Gray pictures are never announced.
-    TJpegSpec G = Quadrants(16, 16);
+    TJpegLayout G = Quadrants(16, 16);
     G.Components = 1;
     G.Pixel = [](int32_t, int32_t, uint8_t* P) { P[0] = 9; };
     Recorder::Reset(1);
@@ -408,7 +408,7 @@ void CountPing(int32_t Slot)
 TEST_F(StdJpeg, LongBufferLoopsSendHeartbeats)
 {
     SlotPing = CountPing;
-    TJpegSpec G;
+    TJpegLayout G;
     G.Width = 8;
     G.Height = 601;
     G.Components = 1;
@@ -440,7 +440,7 @@ struct CountingHeap {
 
 TEST_F(StdJpeg, LibraryMemoryComesFromTheHostServices)
 {
-    TJpegSpec S = Quadrants(64, 48);
+    TJpegLayout S = Quadrants(64, 48);
     S.Progressive = true;
     const TBytes File = MakeJpeg(S);
     const TImagePluginInfo* Info = SetUpStdPlugin();
