@@ -11,13 +11,13 @@
 #include "imaging/plugins/PluginMemory.h"
 #include "imaging/plugins/StdPlugin.h"
 #include "services/FileUtils.h"
+#include "services/Globals.h"
 #include "services/Heartbeat.h"
 #include "services/UiUtils.h"
 #include "services/WinHandles.h"
 
 std::vector<TPluginEntry> Plugins;
 std::vector<std::string> SupportedExtensions;
-void (*MarkCleanExitHook)() = nullptr;
 void (*SafeInitModuleInfoHook)() = nullptr;
 
 namespace {
