@@ -71,7 +71,7 @@ public:
     void LoadPicture(const std::string& FileName, TImageProperty& Info);
     // Text into the DC: Mode's low byte the position (1 top, 2 centre, 3 bottom,
     // 10 the centred lines of a message), 0x100 a transparent background, 0x200
-    // a margin. Font is used when the cached font of its kind is first made.
+    // a margin. Fonts are made once per distinct Font and kept until DeleteCaptionFonts.
     void DrawText(const std::string& Text, int32_t Mode, const tagLOGFONTA& Font, uint32_t Color);
 
     uint32_t* Row(int32_t Y) const { return Bits + static_cast<size_t>(Y) * static_cast<size_t>(Width); }
@@ -108,5 +108,5 @@ constexpr int32_t TextMessage = 10;
 constexpr int32_t TextTransparent = 0x100;
 constexpr int32_t TextMargin = 0x200;
 
-// Deletes the two cached caption fonts (the end of the settings mode).
+// Deletes the cached text fonts (the end of the settings mode).
 void DeleteCaptionFonts();

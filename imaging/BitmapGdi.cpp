@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "imaging/Bitmap.h"
 #include "imaging/FitRules.h"
@@ -15,6 +17,7 @@
 #include "imaging/plugins/PluginManager.h"
 #include "services/Clock.h"
 #include "services/Errors.h"
+#include "services/Platform.h"
 
 namespace {
 BITMAPINFO TopDownInfo(int32_t Width, int32_t Height)
@@ -29,23 +32,35 @@ BITMAPINFO TopDownInfo(int32_t Width, int32_t Height)
     return I;
 }
 
-// The caption fonts: the message font (mode 10) and the caption font.
-HFONT CaptionFonts[2] = {nullptr, nullptr};
+// The text fonts made so far, each under the bytes of the description it was
+// made from, so a font changed in the settings gets a font of its own. None is
+// deleted before DeleteCaptionFonts: another thread may still draw with it.
+struct TCachedFont {
+    LOGFONTA Key;
+    HFONT Font;
+};
 
-HFONT CaptionFont(int32_t Kind, const LOGFONTA& Font)
+PlatformLock& CaptionFontLock()
 {
-    HFONT Cached = static_cast<HFONT>(InterlockedCompareExchangePointer(
-        reinterpret_cast<PVOID volatile*>(&CaptionFonts[Kind]), nullptr, nullptr));
-    if (Cached)
-        return Cached;
+    static PlatformLock Lock;
+    return Lock;
+}
+
+std::vector<TCachedFont>& CaptionFonts()
+{
+    static std::vector<TCachedFont> Fonts;
+    return Fonts;
+}
+
+HFONT CaptionFont(const LOGFONTA& Font)
+{
+    PlatformLockGuard Guard(CaptionFontLock());
+    for (const TCachedFont& F : CaptionFonts())
+        if (std::memcmp(&F.Key, &Font, sizeof(LOGFONTA)) == 0)
+            return F.Font;
     HFONT Made = CreateFontIndirectA(&Font);
-    // Two threads drawing their first text at once keep one font of each kind.
-    Cached = static_cast<HFONT>(
-        InterlockedCompareExchangePointer(reinterpret_cast<PVOID volatile*>(&CaptionFonts[Kind]), Made, nullptr));
-    if (Cached) {
-        DeleteObject(Made);
-        return Cached;
-    }
+    if (Made)
+        CaptionFonts().push_back({Font, Made});
     return Made;
 }
 
@@ -58,12 +73,10 @@ int32_t Placed(int32_t Free, bool Random)
 
 void DeleteCaptionFonts()
 {
-    for (HFONT& F : CaptionFonts) {
-        HFONT Old = static_cast<HFONT>(
-            InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(&F), nullptr));
-        if (Old)
-            DeleteObject(Old);
-    }
+    PlatformLockGuard Guard(CaptionFontLock());
+    for (const TCachedFont& F : CaptionFonts())
+        DeleteObject(F.Font);
+    CaptionFonts().clear();
 }
 
 std::unique_ptr<TBitmap> TBitmap::Create(int32_t Width, int32_t Height)
@@ -256,7 +269,7 @@ void TBitmap::LoadPicture(const std::string& FileName, TImageProperty& Info)
 void TBitmap::DrawText(const std::string& Text, int32_t Mode, const tagLOGFONTA& Font, uint32_t Color)
 {
     const int32_t Position = Mode & 0xFF;
-    SelectObject(DC, CaptionFont(Position == TextMessage ? 0 : 1, Font));
+    SelectObject(DC, CaptionFont(Font));
     if (Text.empty())
         return;
     TEXTMETRICA Metrics;

@@ -11,6 +11,7 @@
 #include "imaging/plugins/PluginMemory.h"
 #include "imaging/plugins/StdPlugin.h"
 #include "services/FileUtils.h"
+#include "services/Globals.h"
 #include "services/Heartbeat.h"
 #include "services/UiUtils.h"
 #include "services/WinHandles.h"

@@ -1,0 +1,34 @@
+// The frame loader's system side: GDI tiles and text, the thread's messages.
+#include <windows.h>
+
+#include "imaging/FrameLoader.h"
+#include "model/GlobalSettings.h"
+#include "services/Globals.h"
+#include "services/UiUtils.h"
+
+namespace {
+void DrawTextGdi(TBitmap& Bitmap, const std::string& Text, int32_t Mode, const TFontRecord& Font, uint32_t Color)
+{
+    LOGFONTA LogFont;
+    FontRecordToLogFont(Font, LogFont);
+    Bitmap.DrawText(Text, Mode, LogFont, Color);
+}
+
+TFontRecord OverlayFontRecord() { return LogFontToFontRecord(DefaultOverlayFont); }
+
+void ProcessThreadMessage() { ProcessOneMessage(); }
+
+// The fonts the bitmap keeps for the loader's texts are freed when the settings
+// mode ends.
+[[maybe_unused]] const bool CaptionFontsFreedAtExit = (DeleteCaptionFontsHook = DeleteCaptionFonts, true);
+}  // namespace
+
+TFrameLoaderPlatform DefaultFrameLoaderPlatform()
+{
+    TFrameLoaderPlatform P;
+    P.CreateTile = TBitmap::Create;
+    P.PutText = DrawTextGdi;
+    P.MessageFont = OverlayFontRecord;
+    P.ProcessOneMessage = ProcessThreadMessage;
+    return P;
+}
