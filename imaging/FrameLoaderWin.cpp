@@ -17,10 +17,6 @@ void DrawTextGdi(TBitmap& Bitmap, const std::string& Text, int32_t Mode, const T
 TFontRecord OverlayFontRecord() { return LogFontToFontRecord(DefaultOverlayFont); }
 
 void ProcessThreadMessage() { ProcessOneMessage(); }
-
-// The fonts the bitmap keeps for the loader's texts are freed when the settings
-// mode ends.
-[[maybe_unused]] const bool CaptionFontsFreedAtExit = (DeleteCaptionFontsHook = DeleteCaptionFonts, true);
 }  // namespace
 
 TFrameLoaderPlatform DefaultFrameLoaderPlatform()

@@ -207,7 +207,6 @@ TEST_F(LoadersOnWindows, ACaptionFontChangedBetweenFramesIsUsedForTheNextOne)
     }
     EXPECT_LE(Heights[0], 14);
     EXPECT_GT(Heights[1], 30);
-    EXPECT_EQ(DeleteCaptionFontsHook, &DeleteCaptionFonts);
     DeleteCaptionFonts();
     L.LoadFrame(*Screen);  // fonts are made again after they were freed
     EXPECT_GT(InkOf(*Screen).Bottom - InkOf(*Screen).Top + 1, 30);
