@@ -99,6 +99,12 @@ class ShowLoop : public ::testing::Test {
 public:
     void Make(bool AllMon, int32_t Delay = 5000, int32_t Convert = 1000, bool Transitions = true)
     {
+        // A case that runs several shows starts each one afresh.
+        Global.SetStopping(false);
+        Global.SetPaused(false);
+        Global.NextRequested = Global.PrevRequested = false;
+        Presents.clear();
+        Script.clear();
         GlobalSettings = CreateSettings<TGlobalSettings>();
         GlobalSettings->allmon = AllMon;
         Settings = CreateSettings<TSettings>(GlobalSettings.get());
@@ -223,7 +229,7 @@ TEST_F(ShowLoop, WithoutTransitionsThePicturesChangeEveryDelay)
 
 TEST_F(ShowLoop, NextRequestShowsTheNextPictureAtOnceWithoutTransition)
 {
-    for (bool AllMon : {true}) {
+    for (bool AllMon : {true, false}) {
         SCOPED_TRACE(AllMon);
         Presents.clear();
         Script.clear();
