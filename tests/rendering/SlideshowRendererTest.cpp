@@ -9,6 +9,7 @@
 #include "model/GlobalFrameManager.h"
 #include "model/PicList.h"
 #include "rendering/EffectManagerSlideshow.h"
+#include "rendering/EffectManagerSnapshot.h"
 #include "rendering/ShowSyncronizer.h"
 #include "rendering/SlideshowRenderer.h"
 #include "rendering/effects/EffectCollection.h"
@@ -58,6 +59,8 @@ public:
         for (int32_t I = 0; I < N; ++I)
             Index = Owner->FrameManager->NextPicture();
         Loaded.push_back(Index);
+        if (OnLoad)
+            OnLoad();
         for (int32_t Y = 0; Y < Picture.Height; ++Y)
             for (int32_t X = 0; X < Picture.Width; ++X)
                 Picture.Row(Y)[X] = PictureColor(Index);
@@ -66,6 +69,7 @@ public:
     TState* Owner;
     std::unique_ptr<TGlobalFrameManager> Order;
     std::vector<int32_t> Loaded;
+    std::function<void()> OnLoad;
 };
 
 struct TPresent {
@@ -85,6 +89,8 @@ public:
     void Present() override
     {
         Log->push_back({Clock->Now, Pixel(W / 2, H / 2)});
+        if (OnPresent)
+            OnPresent();
         if (++Presents == FailAtPresent)
             Fail();
     }
@@ -93,12 +99,24 @@ public:
     std::string Name;
     int32_t Presents = 0;
     int32_t FailAtPresent = -1;
+    std::function<void()> OnPresent;
 };
 
 class ShowLoop : public ::testing::Test {
 public:
     void Make(bool AllMon, int32_t Delay = 5000, int32_t Convert = 1000, bool Transitions = true)
     {
+        // A case that runs several shows starts each one afresh.
+        Global.SetStopping(false);
+        Global.SetPaused(false);
+        Global.NextRequested = Global.PrevRequested = false;
+        Presents.clear();
+        Script.clear();
+        LoadTimes.clear();
+        LoadPairs.clear();
+        ExecutedPairs.clear();
+        PrimaryWidth = W;
+        PrimaryHeight = H;
         GlobalSettings = CreateSettings<TGlobalSettings>();
         GlobalSettings->allmon = AllMon;
         Settings = CreateSettings<TSettings>(GlobalSettings.get());
@@ -144,6 +162,10 @@ public:
         S.FrameLoaders = [this](TState* Owner) {
             auto L = std::make_unique<TFakeFrameLoader>(Owner);
             Loader = L.get();
+            L->OnLoad = [this] {
+                LoadTimes.push_back(Clock.Now - StartTime);
+                LoadPairs.push_back(R().EffectCollection->Current);
+            };
             return L;
         };
         S.Time = Clock.Services();
@@ -152,7 +174,10 @@ public:
                 for (int32_t X = 0; X < Into.Width; ++X)
                     Into.Row(Y)[X] = DesktopColor;
         };
-        S.Screen.PrimarySize = [](int32_t& Width, int32_t& Height) { Width = W, Height = H; };
+        S.Screen.PrimarySize = [this](int32_t& Width, int32_t& Height) {
+            Width = PrimaryWidth;
+            Height = PrimaryHeight;
+        };
         return S;
     }
 
@@ -161,12 +186,29 @@ public:
     {
         TEngineChain Chain;
         Chain.Gdi = [](HWND__*, TState* Owner) -> TRef<TAbstractEngine> {
-            return MakeRef<TShowEngine>(Owner, Fixture->ClockPtr(), &Fixture->Presents, "gdi");
+            auto E = MakeRef<TShowEngine>(Owner, Fixture->ClockPtr(), &Fixture->Presents, "gdi");
+            E->OnPresent = [] { Fixture->RecordExecutedPair(); };
+            return TRef<TAbstractEngine>(std::move(E));
         };
         Fixture = this;
         Manager = std::make_unique<TSlideshowEffectManager>(nullptr, State.get(), Services(Chain));
     }
     TFakeClock* ClockPtr() { return &Clock; }
+    // The pair of the transition that is on screen, if one runs.
+    void RecordExecutedPair()
+    {
+        if (Manager && Manager->Renderer && R().ExecutingEffect)
+            ExecutedPairs.push_back(R().EffectCollection->Current);
+    }
+    // Times (since the start) of the loads after From.
+    std::vector<uint32_t> LoadsAfter(uint32_t From) const
+    {
+        std::vector<uint32_t> T;
+        for (uint32_t L : LoadTimes)
+            if (L > From)
+                T.push_back(L);
+        return T;
+    }
     TSlideshowRenderer& R() { return *Manager->Renderer; }
     void At(uint32_t Ms, std::function<void()> F) { Script.emplace_back(Ms, std::move(F)); }
     void StopAt(uint32_t Ms)
@@ -198,6 +240,10 @@ public:
     TFakeFrameLoader* Loader = nullptr;
     std::vector<TPresent> Presents;
     std::vector<std::pair<uint32_t, std::function<void()>>> Script;
+    std::vector<uint32_t> LoadTimes;     // since the start
+    std::vector<int32_t> LoadPairs;      // the collection's current pair at each load
+    std::vector<int32_t> ExecutedPairs;  // the pair at each present of a transition
+    int32_t PrimaryWidth = W, PrimaryHeight = H;
 };
 ShowLoop* ShowLoop::Fixture = nullptr;
 
@@ -223,7 +269,7 @@ TEST_F(ShowLoop, WithoutTransitionsThePicturesChangeEveryDelay)
 
 TEST_F(ShowLoop, NextRequestShowsTheNextPictureAtOnceWithoutTransition)
 {
-    for (bool AllMon : {true}) {
+    for (bool AllMon : {true, false}) {
         SCOPED_TRACE(AllMon);
         Presents.clear();
         Script.clear();
@@ -304,10 +350,19 @@ TEST_F(ShowLoop, TheFirstTransitionRunsThePairDrawnForTheFirstLoad)
         const int32_t Drawn = C.Current;
         R().PrepareEffect();
         EXPECT_EQ(C.Current, Drawn);
-        R().FirstChange = false;
-        R().PrepareEffect();
-        EXPECT_EQ(C.Current, C.Current);
         Manager.reset();
+        // Through whole shows: the two Fade pairs are drawn at random, so a
+        // second draw before the first transition would show within a few runs.
+        for (int32_t Run = 0; Run < 8; ++Run) {
+            Make(AllMon);
+            StopAt(2500);
+            Start();
+            R().Run();
+            ASSERT_FALSE(LoadPairs.empty());
+            ASSERT_FALSE(ExecutedPairs.empty());
+            EXPECT_EQ(ExecutedPairs.front(), LoadPairs.front());
+            Manager.reset();
+        }
     }
 }
 
@@ -333,6 +388,171 @@ TEST_F(ShowLoop, AnEngineFailingInATransitionGivesWayToTheNextOne)
     EXPECT_EQ(R().EngineKind, TEngineKind::Gdi);
     // The show went on with the following pictures on the new engine.
     EXPECT_GE(Loader->Loaded.size(), 3u);
+}
+
+TEST_F(ShowLoop, WithTransitionsEachChangeComesDelayAfterTheLastTransitionEnded)
+{
+    for (bool AllMon : {true, false}) {
+        SCOPED_TRACE(AllMon);
+        Make(AllMon, 3000, 1000);
+        StopAt(20000);
+        Start();
+        R().Run();
+        // A picture is loaded at the start and the next one right after each
+        // transition, so the loads count the changes.
+        const std::vector<uint32_t>& T = LoadTimes;
+        ASSERT_GE(T.size(), 4u);
+        EXPECT_LE(T[0], 100u);
+        // The first transition starts at once and runs for Convert.
+        EXPECT_GE(T[1], 1000u);
+        EXPECT_LE(T[1], 1200u);
+        for (size_t I = 2; I < T.size(); ++I) {
+            EXPECT_GE(T[I] - T[I - 1], 3000u + 1000u) << I;
+            EXPECT_LE(T[I] - T[I - 1], 3000u + 1000u + 200u) << I;
+        }
+        for (size_t I = 0; I < Loader->Loaded.size(); ++I)
+            EXPECT_EQ(Loader->Loaded[I], static_cast<int32_t>(I));
+        Manager.reset();
+    }
+}
+
+TEST_F(ShowLoop, APauseKeepsTheDelayAlreadyElapsed)
+{
+    for (bool AllMon : {true, false}) {
+        SCOPED_TRACE(AllMon);
+        Make(AllMon, 3000, 1000, false);
+        const uint32_t PauseAt = 4000, ResumeAt = 20000;
+        At(PauseAt, [this] { Global.SetPaused(true); });
+        At(ResumeAt, [this] { Global.SetPaused(false); });
+        StopAt(30000);
+        Start();
+        R().Run();
+        uint32_t Before = 0;
+        for (uint32_t L : LoadTimes)
+            if (L <= PauseAt)
+                Before = L;
+        ASSERT_GT(Before, 0u);
+        const std::vector<uint32_t> After = LoadsAfter(PauseAt);
+        ASSERT_FALSE(After.empty());
+        // Nothing changes while paused; then only the rest of the Delay is waited.
+        const uint32_t Due = ResumeAt + (3000u - (PauseAt - Before));
+        EXPECT_GE(After[0], Due);
+        EXPECT_LE(After[0], Due + 200u);
+        Manager.reset();
+    }
+}
+
+TEST_F(ShowLoop, APreviousRequestWhileIdleShowsThePreviousPictureAtOnce)
+{
+    for (bool AllMon : {true, false}) {
+        SCOPED_TRACE(AllMon);
+        Make(AllMon);
+        // Pictures 0 and 1 have been shown by 9 s, picture 2 is preloaded.
+        const uint32_t RequestAt = 9000;
+        bool First = false, Second = true, NextToo = true;
+        At(RequestAt, [&] {
+            First = R().RequestPrev();
+            Second = R().RequestPrev();
+            NextToo = R().RequestNext();
+        });
+        StopAt(16000);
+        Start();
+        R().Run();
+        EXPECT_TRUE(First);
+        EXPECT_FALSE(Second);
+        EXPECT_FALSE(NextToo);
+        const auto C = Changes();
+        size_t I = 0;
+        while (I < C.size() && C[I].first < RequestAt)
+            ++I;
+        ASSERT_GT(I, 0u);
+        ASSERT_LT(I + 1, C.size());
+        EXPECT_EQ(C[I - 1].second, PictureColor(1));
+        // Picture 0 in one present within a round, no transition steps.
+        EXPECT_EQ(C[I].second, PictureColor(0));
+        EXPECT_LE(C[I].first, RequestAt + 100u);
+        // The next transition (to picture 1 again, loaded right after) comes a
+        // Delay later.
+        EXPECT_GE(C[I + 1].first, RequestAt + 5000u);
+        std::vector<int32_t> LoadedAfter;
+        for (size_t L = 0; L < LoadTimes.size(); ++L)
+            if (LoadTimes[L] >= RequestAt)
+                LoadedAfter.push_back(Loader->Loaded[L]);
+        ASSERT_GE(LoadedAfter.size(), 2u);
+        EXPECT_EQ(LoadedAfter[0], 0);
+        EXPECT_EQ(LoadedAfter[1], 1);
+        Manager.reset();
+    }
+}
+
+TEST_F(ShowLoop, TheFirstTransitionStartsFromTheDesktop)
+{
+    Make(true);
+    StopAt(3000);
+    Start();
+    R().Run();
+    ASSERT_GE(Presents.size(), 3u);
+    // Only the desktop has green in it: the first steps blend it out.
+    const uint32_t FirstStep = Presents.front().Pixel;
+    EXPECT_NE(FirstStep, PictureColor(0));
+    EXPECT_GT((FirstStep >> 8) & 0xFF, 0u);
+    EXPECT_EQ(Changes().back().second, PictureColor(0));
+}
+
+TEST_F(ShowLoop, InAPreviewTheFirstFrameIsTheWholeScreenFittedIntoTheWindow)
+{
+    Make(true);
+    Global.SetFullScreen(false);
+    // A square screen into a window twice as wide as high: half the width.
+    PrimaryWidth = W;
+    PrimaryHeight = W;
+    Start();
+    const TBitmap* First = R().ActiveRenderer->PendingPicture.get();
+    ASSERT_NE(First, nullptr);
+    for (int32_t Y = 0; Y < H; ++Y)
+        for (int32_t X = 0; X < W; ++X) {
+            const bool Inside = X >= W / 4 && X < W - W / 4;
+            EXPECT_EQ(First->Row(Y)[X] & 0xFFFFFF, Inside ? DesktopColor : 0u) << X << "," << Y;
+        }
+}
+
+TEST(DesktopSnapshot, APreviewShowsTheWholePrimaryScreenScaledAndCentred)
+{
+    TGlobalState Global;
+    auto GlobalSettings = CreateSettings<TGlobalSettings>();
+    auto Settings = CreateSettings<TSettings>(GlobalSettings.get());
+    TState State(&Global, Settings.get());
+    State.Width = 152;
+    State.Height = 112;
+    TScreenGrab Grab;
+    Grab.PrimarySize = [](int32_t& Width, int32_t& Height) { Width = 1600, Height = 1200; };
+    Grab.Copy = [](TBitmap& Into, int32_t Left, int32_t Top) {
+        EXPECT_EQ(Left, 0);
+        EXPECT_EQ(Top, 0);
+        EXPECT_EQ(Into.Width, 1600);
+        EXPECT_EQ(Into.Height, 1200);
+        for (int32_t Y = 0; Y < Into.Height; ++Y)
+            for (int32_t X = 0; X < Into.Width; ++X)
+                Into.Row(Y)[X] = DesktopColor;
+    };
+    const std::unique_ptr<TBitmap> Shot = DesktopSnapshot(State, Grab);
+    ASSERT_EQ(Shot->Width, 152);
+    ASSERT_EQ(Shot->Height, 112);
+    for (int32_t Y : {0, 56, 111}) {
+        int32_t FirstColumn = -1, Columns = 0;
+        for (int32_t X = 0; X < Shot->Width; ++X) {
+            const uint32_t P = Shot->Row(Y)[X] & 0xFFFFFF;
+            if (P == DesktopColor) {
+                if (FirstColumn < 0)
+                    FirstColumn = X;
+                ++Columns;
+            } else {
+                EXPECT_EQ(P, 0u) << X << "," << Y;
+            }
+        }
+        EXPECT_EQ(Columns, 149) << Y;
+        EXPECT_EQ(FirstColumn, (152 - 149) / 2) << Y;
+    }
 }
 
 }  // namespace
