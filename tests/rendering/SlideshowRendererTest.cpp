@@ -14,6 +14,7 @@
 #include "rendering/SlideshowRenderer.h"
 #include "rendering/effects/EffectCollection.h"
 #include "tests/rendering/RenderingTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
 
 namespace {
 
@@ -21,18 +22,6 @@ constexpr int32_t W = 16, H = 8;
 constexpr uint32_t DesktopColor = 0x00D0D0D0;
 constexpr uint32_t PictureBase = 0x00100000;  // picture I is drawn as PictureBase + I
 constexpr uint32_t GiveUpMs = 600000;           // a show that runs on past this has lost its stop
-
-// N pictures in two folders.
-void FillPictures(TPicList& L, int32_t N)
-{
-    TFolderItem Root, Folder;
-    Root.Path = "Root";
-    Folder.Path = "C:\\p";
-    for (int32_t I = 0; I < N; ++I)
-        (I < 2 ? Root : Folder).Files.push_back("C:\\p\\" + std::to_string(I) + ".jpg");
-    L.AddItem(Root);
-    L.AddItem(Folder);
-}
 
 uint32_t PictureColor(int32_t I) { return PictureBase + static_cast<uint32_t>(I); }
 

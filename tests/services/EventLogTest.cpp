@@ -188,58 +188,60 @@ public:
     }
 };
 
-TEST(LogWriter, ExportWaitsForALineInProgress)
+// A writer whose log is held inside a line by another thread until Release().
+class StuckWriter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Log = new BlockingLog;
+        Log->Init();
+        W.reset(new TLogWriter(std::unique_ptr<TAbstractLog>(Log)));
+        Writer = std::thread([this] { W->Add("block", "Show 0"); });
+        while (!Log->Entered)
+            PlatformSleep(5);
+    }
+    void TearDown() override { Release(); }
+    void Release()
+    {
+        Log->Release = true;
+        if (Writer.joinable())
+            Writer.join();
+    }
+    BlockingLog* Log = nullptr;
+    std::unique_ptr<TLogWriter> W;
+    std::thread Writer;
+};
+
+TEST_F(StuckWriter, ExportWaitsForALineInProgress)
 {
-    auto* Log = new BlockingLog;
-    Log->Init();
-    TLogWriter W{std::unique_ptr<TAbstractLog>(Log)};
-    std::thread Writer([&] { W.Add("block", "Show 0"); });
-    while (!Log->Entered)
-        PlatformSleep(5);
-    std::thread Releaser([&] {
+    std::thread Releaser([this] {
         PlatformSleep(100);
         Log->Release = true;
     });
     std::string Out;
-    W.SaveBase64(Out);
-    Writer.join();
+    W->SaveBase64(Out);
     Releaser.join();
     const std::vector<std::string> Lines = InflateExport(Out);
     ASSERT_GE(Lines.size(), 2u);
     EXPECT_EQ(LineText(Lines[1]), "block");
 }
 
-TEST(LogWriter, ExportGivesUpOnAStuckWriter)
+TEST_F(StuckWriter, ExportGivesUpOnAStuckWriter)
 {
-    auto* Log = new BlockingLog;
-    Log->Init();
-    TLogWriter W{std::unique_ptr<TAbstractLog>(Log)};
-    std::thread Writer([&] { W.Add("block", "Show 0"); });
-    while (!Log->Entered)
-        PlatformSleep(5);
     std::string Out;
-    W.SaveBase64(Out);  // returns after the bounded wait
+    W->SaveBase64(Out);  // returns after the bounded wait
     EXPECT_TRUE(Out.empty());
-    EXPECT_TRUE(W.IsFailed());
-    Log->Release = true;
-    Writer.join();
+    EXPECT_TRUE(W->IsFailed());
 }
 
-TEST(LogWriter, BoundedAddDropsItsLineWhileAWriterIsStuck)
+TEST_F(StuckWriter, BoundedAddDropsItsLineWhileAWriterIsStuck)
 {
-    auto* Log = new BlockingLog;
-    Log->Init();
-    TLogWriter W{std::unique_ptr<TAbstractLog>(Log)};
-    std::thread Writer([&] { W.Add("block", "Show 0"); });
-    while (!Log->Entered)
-        PlatformSleep(5);
-    W.AddWithin("dropped", "Main", 20);  // returns after the bounded wait
-    Log->Release = true;
-    Writer.join();
-    W.AddWithin("kept", "Main", 20);
-    EXPECT_FALSE(W.IsFailed());
+    W->AddWithin("dropped", "Main", 20);  // returns after the bounded wait
+    Release();
+    W->AddWithin("kept", "Main", 20);
+    EXPECT_FALSE(W->IsFailed());
     std::string Out;
-    W.SaveBase64(Out);
+    W->SaveBase64(Out);
     std::vector<std::string> Texts;
     for (const std::string& Line : InflateExport(Out))
         Texts.push_back(LineText(Line));
