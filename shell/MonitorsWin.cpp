@@ -1,0 +1,127 @@
+// The system's monitors, through the multi-monitor functions of user32.dll,
+// looked up at run time; without them the list holds the primary screen only.
+#include "shell/Monitors.h"
+
+#include "services/LogWriter.h"
+#include "services/WinHandles.h"
+
+#include <windows.h>
+
+#include <exception>
+
+namespace {
+
+using TGetMonitorInfoA = BOOL(WINAPI*)(HMONITOR, LPMONITORINFO);
+using TEnumDisplayMonitors = BOOL(WINAPI*)(HDC, LPCRECT, MONITORENUMPROC, LPARAM);
+using TEnumDisplayDevicesA = BOOL(WINAPI*)(LPCSTR, DWORD, PDISPLAY_DEVICEA, DWORD);
+
+struct TMultiMonitorApi {
+    TGetMonitorInfoA GetMonitorInfo = nullptr;
+    TEnumDisplayMonitors EnumMonitors = nullptr;
+    TEnumDisplayDevicesA EnumDevices = nullptr;
+};
+
+
+struct TEnumContext {
+    const TMultiMonitorApi* Api;
+    std::vector<TMonitorRecord> Found;
+    std::exception_ptr Error;
+};
+
+template <typename Fn>
+Fn Lookup(HMODULE Module, const char* Name)
+{
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(Module, Name)));
+}
+
+// The state flags of the display device named DeviceName; Found is false when
+// no device carries that name.
+uint32_t DeviceFlagsOf(const TMultiMonitorApi& Api, const std::string& DeviceName, bool& Found,
+                       DWORD& DeviceCount)
+{
+    Found = false;
+    DeviceCount = 0;
+    for (;;) {
+        DISPLAY_DEVICEA Device{};
+        Device.cb = sizeof(Device);
+        if (!Api.EnumDevices(nullptr, DeviceCount, &Device, 0))
+            return 0;
+        ++DeviceCount;
+        if (DeviceName == Device.DeviceName) {
+            Found = true;
+            return Device.StateFlags;
+        }
+    }
+}
+
+uint32_t CheckedDeviceFlags(const TMultiMonitorApi& Api, const std::string& DeviceName)
+{
+    bool Found = false;
+    DWORD Count = 0;
+    uint32_t Flags = DeviceFlagsOf(Api, DeviceName, Found, Count);
+    if (!Found)
+        WriteLog("device not found: " + DeviceName + ", " + std::to_string(Count));
+    return Flags;
+}
+
+void AddMonitor(TEnumContext& Context, HMONITOR Monitor)
+{
+    MONITORINFOEXA Info{};
+    Info.cbSize = sizeof(Info);
+    if (!Context.Api->GetMonitorInfo(Monitor, &Info))
+        return;
+    TMonitorRecord Record;
+    Record.Rect = {Info.rcMonitor.left, Info.rcMonitor.top, Info.rcMonitor.right, Info.rcMonitor.bottom};
+    Record.DeviceFlags = CheckedDeviceFlags(*Context.Api, Info.szDevice);
+    Context.Found.push_back(Record);
+}
+
+BOOL CALLBACK MonitorEnumProc(HMONITOR Monitor, HDC, LPRECT, LPARAM Param) noexcept
+{
+    auto& Context = *reinterpret_cast<TEnumContext*>(Param);
+    if (Context.Error)
+        return TRUE;
+    try {
+        AddMonitor(Context, Monitor);
+    } catch (...) {
+        Context.Error = std::current_exception();
+    }
+    return TRUE;
+}
+
+std::vector<TMonitorRecord> EnumerateMonitors()
+{
+    UniqueModule User32(LoadLibraryA("user32.dll"));
+    if (!User32)
+        return {};
+    TMultiMonitorApi Api;
+    Api.GetMonitorInfo = Lookup<TGetMonitorInfoA>(User32.Get(), "GetMonitorInfoA");
+    Api.EnumMonitors = Lookup<TEnumDisplayMonitors>(User32.Get(), "EnumDisplayMonitors");
+    Api.EnumDevices = Lookup<TEnumDisplayDevicesA>(User32.Get(), "EnumDisplayDevicesA");
+    if (!Api.GetMonitorInfo || !Api.EnumMonitors || !Api.EnumDevices)
+        return {};
+    TEnumContext Context{&Api, {}, nullptr};
+    Api.EnumMonitors(nullptr, nullptr, &MonitorEnumProc, reinterpret_cast<LPARAM>(&Context));
+    if (Context.Error)
+        std::rethrow_exception(Context.Error);
+    return std::move(Context.Found);
+}
+
+} // namespace
+
+bool IsRealDisplayDevice(const std::string& DeviceName)
+{
+    UniqueModule User32(LoadLibraryA("user32.dll"));
+    auto EnumDevices = User32 ? Lookup<TEnumDisplayDevicesA>(User32.Get(), "EnumDisplayDevicesA") : nullptr;
+    if (!EnumDevices)
+        return true;
+    TMultiMonitorApi Api;
+    Api.EnumDevices = EnumDevices;
+    return (CheckedDeviceFlags(Api, DeviceName) & MirroringDriverFlag) == 0;
+}
+
+void TMonitors::Enumerate()
+{
+    const TMonitorRect PrimaryScreen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    Assign(MonitorListOf(EnumerateMonitors(), PrimaryScreen));
+}
