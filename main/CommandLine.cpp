@@ -54,6 +54,14 @@ TProgramMode ModeFromParam(const std::string& Param1)
     return TProgramMode::None;
 }
 
+std::vector<std::string> CommandLineArgs(int Argc, const char* const* Argv)
+{
+    std::vector<std::string> Args;
+    for (int I = 1; I < Argc && Argv && Argv[I]; ++I)
+        Args.emplace_back(Argv[I]);
+    return Args;
+}
+
 TCommandLine ParseCommandLine(const std::vector<std::string>& Args)
 {
     TCommandLine Result;

@@ -36,5 +36,9 @@ int32_t HandleFromText(const std::string& Text);
 // The mode that belongs to the parsed mode letters.
 TProgramMode ModeFromParam(const std::string& Param1);
 
+// The arguments after the program name, from the C runtime's argument vector
+// (the Windows program passes __argc and __argv).
+std::vector<std::string> CommandLineArgs(int Argc, const char* const* Argv);
+
 // Parses the arguments after the program name (as the C runtime splits them).
 TCommandLine ParseCommandLine(const std::vector<std::string>& Args);

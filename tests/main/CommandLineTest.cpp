@@ -95,4 +95,15 @@ TEST(CommandLineHandle, ReadsSigned32BitNumbersAndGivesZeroForAnythingElse)
     EXPECT_EQ(HandleFromText("1.5"), 0);
 }
 
+TEST(CommandLineArgs, DropsTheProgramNameAndKeepsTheArgumentsInOrder)
+{
+    const char* const Argv[] = {"C:\\Saver\\Vantolux.scr", "/p", "1234", nullptr};
+    EXPECT_EQ(CommandLineArgs(3, Argv), (std::vector<std::string>{"/p", "1234"}));
+    EXPECT_TRUE(CommandLineArgs(1, Argv).empty());
+    EXPECT_TRUE(CommandLineArgs(0, nullptr).empty());
+    const TCommandLine Parsed = ParseCommandLine(CommandLineArgs(3, Argv));
+    EXPECT_EQ(Parsed.Mode, TProgramMode::Preview);
+    EXPECT_EQ(Parsed.ParentWnd, 1234);
+}
+
 }  // namespace
