@@ -13,6 +13,9 @@ make_prefix_template() {
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
   # Window frames are drawn by Wine itself (there is no window manager).
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+  # Nor is there one to wait for: a managed window that is hidden or destroyed
+  # would wait two seconds for the window manager each time.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
   wineserver -w
   # The user's shell folders are symlinks into $HOME: make them real folders.
   local user_dir
