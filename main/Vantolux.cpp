@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "imaging/Bitmap.h"
+#include "main/ProgramMain.h"
 #include "imaging/plugins/PluginManager.h"
 #include "services/BugReport.h"
 #include "services/ExitHooks.h"
@@ -10,6 +11,9 @@
 #include "services/RunStatistics.h"
 #include "services/RunStatisticsWin.h"
 #include "services/ThreadNames.h"
+#include "services/Watchdog.h"
+#include "shell/CoverWindow.h"
+#include "shell/MainShow.h"
 
 namespace {
 
@@ -21,6 +25,8 @@ void InstallProgramHooks()
     UnloadImagePluginsHook = UnloadPlugins;
     DeleteCaptionFontsHook = DeleteCaptionFonts;
     SafeInitModuleInfoHook = SafeInitModuleInfo;
+    SetRunningShowsQuery(MainShowGetRunningShows);
+    SetDescribeShows(DescribeShows);
 }
 
 }  // namespace
@@ -35,7 +41,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         BugReportSetup();
         InstallProgramHooks();
         WriteLog("Start");
-        MarkCleanExit();
+        InitMonitors();
+        ProgramMain();
     } catch (...) {
         ReportCurrentException(ErrorContextFlags | ProgramBodyErrorFlag);
     }

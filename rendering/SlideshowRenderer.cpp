@@ -351,7 +351,10 @@ void TSlideshowRenderer::CaptureDesktop(bool FromPicture)
     if (!Owner->CaptureRequested)
         return;
     Owner->CaptureRequested = false;
-    // The shell takes the last frame over.
+    // The shell takes the last frame over; a frame captured before (an exit
+    // that was refused) makes way for this one.
+    delete Owner->LastFrame;
+    Owner->LastFrame = nullptr;
     Owner->LastFrame = TBitmap::Create(Owner->Width, Owner->Height).release();
     TBitmap& LastFrame = *Owner->LastFrame;
     if (FromPicture) {

@@ -1,0 +1,68 @@
+#include "main/ProgramMain.h"
+
+#include "main/CommandLine.h"
+#include "services/BugReport.h"
+#include "services/Globals.h"
+#include "services/RunStatistics.h"
+#include "shell/MainShow.h"
+#include "shell/Monitors.h"
+#include "shell/PasswordChange.h"
+
+#include <cstdlib>
+
+std::string Param1;
+std::string Param2;
+HWND ParentWnd = nullptr;
+void (*RunSettingsDialogHook)() = nullptr;
+
+namespace {
+
+// A mode whose errors end in the crash report, marked as caught here.
+template <typename Fn>
+void Guarded(Fn&& Mode)
+{
+    try {
+        Mode();
+    } catch (...) {
+        ReportCurrentException(ErrorContextFlags | ProgramBodyErrorFlag);
+    }
+}
+
+void RunSettingsDialog()
+{
+    ErrorContextFlags |= SettingsDialogErrorFlag;
+    if (RunSettingsDialogHook)
+        RunSettingsDialogHook();
+}
+
+}  // namespace
+
+void ProgramMain()
+{
+    TCommandLine Command = ParseCommandLine(CommandLineArgs(__argc, __argv));
+    Param1 = Command.Param1;
+    Param2 = Command.Param2;
+    ParentWnd = reinterpret_cast<HWND>(static_cast<intptr_t>(Command.ParentWnd));
+    if (Command.Mode == TProgramMode::Show && CheckRunSettingsFlag()) {
+        Param1.clear();
+        Command.Mode = TProgramMode::Settings;
+    }
+    switch (Command.Mode) {
+    case TProgramMode::Settings:
+        Guarded(RunSettingsDialog);
+        break;
+    case TProgramMode::Preview:
+        if (ParentWnd && IsWindow(ParentWnd))
+            Guarded([] { RunShow(ParentWnd, false); });
+        break;
+    case TProgramMode::Show:
+        Guarded([] { RunShow(nullptr, false); });
+        break;
+    case TProgramMode::ChangePassword:
+        ChangePassword(ParentWnd);
+        break;
+    case TProgramMode::None:
+        break;
+    }
+    MarkCleanExit();
+}

@@ -1,0 +1,3 @@
+#include "shell/PasswordChange.h"
+
+void ChangePassword(HWND) {}

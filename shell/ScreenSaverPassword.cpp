@@ -1,0 +1,3 @@
+#include "shell/ScreenSaverPassword.h"
+
+bool VerifyScreenSaverPassword(HWND, bool) { return true; }

@@ -1,0 +1,236 @@
+// Whole show runs inside the test process on the harness's display: the run is
+// built, its main loop runs, and timers on the main thread act on it the way
+// the user and the system would.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "imaging/plugins/PluginManager.h"
+#include "model/GlobalSettings.h"
+#include "model/GlobalState.h"
+#include "model/PicList.h"
+#include "model/RegistryAndFileSettingsSaver.h"
+#include "model/Settings.h"
+#include "model/State.h"
+#include "services/DataPath.h"
+#include "services/Errors.h"
+#include "services/Globals.h"
+#include "services/ProgramKey.h"
+#include "rendering/ShowSyncronizer.h"
+#include "services/ThreadNames.h"
+#include "shell/CarriedError.h"
+#include "shell/CoverWindow.h"
+#include "shell/MainShow.h"
+#include "shell/ShowScreenSaver.h"
+#include "tests/support/ErrorOf.h"
+
+namespace {
+
+constexpr UINT FailMessage = WM_APP + 77;
+constexpr UINT TickMs = 100;
+constexpr int MaxTicks = 150;  // a step that waits longer has failed
+
+// A screensaver show whose window procedure fails on FailMessage.
+class TFailingShow : public TShowScreenSaver {
+public:
+    using TShowScreenSaver::TShowScreenSaver;
+    LRESULT WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) override
+    {
+        if (Msg == FailMessage)
+            throw Exception("failed in the window");
+        return TShowScreenSaver::WndProc(Wnd, Msg, WParam, LParam);
+    }
+};
+
+std::unique_ptr<TShow> CreateFailingShow(std::unique_ptr<TState> State, HWND ParentWnd, int32_t Index)
+{
+    return std::make_unique<TFailingShow>(std::move(State), ParentWnd, Index);
+}
+
+// What the timer does on each tick once every screen has started; it answers
+// true when it has finished its work.
+std::function<bool()> OnStarted;
+int Ticks = 0;
+bool TimedOut = false;
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (++Ticks > MaxTicks) {
+        TimedOut = true;
+        StopAllShows(true);
+        return;
+    }
+    if (OnStarted && MainShowAllStarted() && OnStarted())
+        OnStarted = nullptr;
+}
+
+HWND ShowWnd() { return WindowHandles[0]; }
+
+class RunningShow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ShowMessageHook = [](const std::string&) { return IDOK; };
+        OpenErrorPageHook = [](int32_t) { return true; };
+        RegisterImagePluginsHook = RegisterImagePlugins;
+        CreateThreadTable("Main");
+        InitMonitors();
+    }
+
+    void SetUp() override
+    {
+        const LONG R = RegDeleteTreeA(HKEY_CURRENT_USER, ProgramKeyPath);
+        ASSERT_TRUE(R == ERROR_SUCCESS || R == ERROR_FILE_NOT_FOUND) << R;
+        Ticks = 0;
+        TimedOut = false;
+        Timer = SetTimer(nullptr, 0, TickMs, Tick);
+        ASSERT_NE(Timer, 0u);
+    }
+
+    void TearDown() override
+    {
+        KillTimer(nullptr, Timer);
+        OnStarted = nullptr;
+        EXPECT_FALSE(TimedOut) << "the run was stopped by the test's time limit";
+        EXPECT_EQ(MainShow.load(), nullptr);
+        EXPECT_EQ(ShowWnd(), nullptr);
+        EXPECT_FALSE(DropCarriedError());
+    }
+
+    UINT_PTR Timer = 0;
+};
+
+TEST_F(RunningShow, ALetterKeyEndsTheShowAndTheRunIsFreed)
+{
+    HWND Seen = nullptr;
+    OnStarted = [&] {
+        Seen = ShowWnd();
+        PostMessageA(Seen, WM_KEYDOWN, 'A', 0);
+        return true;
+    };
+    RunShow(nullptr, false);
+    ASSERT_NE(Seen, nullptr);
+    EXPECT_FALSE(IsWindow(Seen));
+    EXPECT_FALSE(MainShowAllStarted());
+    EXPECT_EQ(DescribeShows(), "");
+}
+
+TEST_F(RunningShow, TheRunAnswersForItsScreensWhileItRuns)
+{
+    std::string Described;
+    int32_t Running = -1;
+    int32_t Screen = -2;
+    HANDLE Thread = nullptr;
+    std::string ThreadName;
+    OnStarted = [&] {
+        Described = DescribeShows();
+        Running = MainShowGetRunningShows(Thread, Screen);
+        const DWORD Id = GetThreadId(Thread);
+        if (TMyThreads* Table = Threads.load()) {
+            const int32_t Index = Table->IndexOf(Id);
+            if (Index >= 0)
+                ThreadName = Table->Item(Index).Name;
+        }
+        EXPECT_TRUE(MainShowIsShowWindow(ShowWnd()));
+        EXPECT_FALSE(MainShowIsShowWindow(GetDesktopWindow()));
+        StopAllShows(true);
+        return true;
+    };
+    RunShow(nullptr, false);
+    EXPECT_EQ(Described, std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
+                             std::to_string(GetSystemMetrics(SM_CYSCREEN)));
+    EXPECT_EQ(Running, 1);
+    EXPECT_EQ(Screen, 0);
+    EXPECT_NE(Thread, nullptr);
+    EXPECT_EQ(ThreadName, "Show 0");
+}
+
+TEST_F(RunningShow, AUsersCloseLeavesTheWindowToTheRenderThread)
+{
+    bool AliveAfterClose = false;
+    OnStarted = [&] {
+        HWND Wnd = ShowWnd();
+        SendMessageA(Wnd, WM_CLOSE, 0, 0);
+        // The close stopped the screens; the window stays until its render
+        // thread has let go of it.
+        AliveAfterClose = IsWindow(Wnd) && IsWindowVisible(Wnd);
+        return true;
+    };
+    RunShow(nullptr, false);
+    EXPECT_TRUE(AliveAfterClose);
+}
+
+TEST_F(RunningShow, AnErrorInAWindowProcedureReachesTheLoopsCaller)
+{
+    auto Run = std::make_unique<TMainShow>();
+    const TShowClass Failing{CreateFailingShow, TShowScreenSaver::ShowsStarting, TShowScreenSaver::ShowsFinished};
+    Run->Create(Failing, nullptr, false);
+    MainShow = Run.release();
+    OnStarted = [] {
+        PostMessageA(ShowWnd(), FailMessage, 0, 0);
+        return true;
+    };
+    EXPECT_EQ(ErrorOf([] { RunMainLoop(*MainShow.load()); }), "failed in the window");
+    // The screens were told to stop; the tear-down waits for them.
+    FreeMainShow();
+}
+
+TEST_F(RunningShow, QuitBeforeTheScreensFinishedIsAnInternalError)
+{
+    auto Run = std::make_unique<TMainShow>();
+    Run->Create(ShowScreenSaverClass(), nullptr, false);
+    MainShow = Run.release();
+    OnStarted = [] {
+        PostQuitMessage(0);
+        return true;
+    };
+    EXPECT_EQ(ErrorOf([] { RunMainLoop(*MainShow.load()); }), "exit main thread when not finalized");
+    FreeMainShow();
+}
+
+TEST_F(RunningShow, ARunOfTheDialogLeavesTheDialogsListUnsaved)
+{
+    InitGlobals();
+    auto Global = CreateSettings<TGlobalSettings>();
+    Global->SetSaver(
+        std::make_unique<TRegistryAndFileSettingsSaver>(HKEY_CURRENT_USER, ProgramKeyPath, GetDataPath()));
+    auto Dialog = CreateSettings<TSettings>(Global.get());
+    Dialog->CreatePicList(SupportedExtensions);
+    Dialog->PicList->Modified = true;
+    const std::string ListFile = Dialog->PicListFileName;
+    DeleteFileA(ListFile.c_str());
+    static TSettings* Lent;
+    Lent = Dialog.get();
+    GetDialogSettingsHook = [] { return Lent; };
+    OnStarted = [] {
+        PostMessageA(ShowWnd(), WM_LBUTTONDOWN, 0, 0);
+        return true;
+    };
+    RunShow(nullptr, true);
+    GetDialogSettingsHook = nullptr;
+    EXPECT_EQ(GetFileAttributesA(ListFile.c_str()), INVALID_FILE_ATTRIBUTES) << ListFile;
+    EXPECT_TRUE(Dialog->PicList->Modified);
+}
+
+TEST(NoRunningShow, TheRoutinesDoNothing)
+{
+    ASSERT_EQ(MainShow.load(), nullptr);
+    StopAllShows(true);
+    SetShowPaused(true);
+    PrepareExit();
+    EXPECT_FALSE(NextPicture());
+    EXPECT_FALSE(PreviousPicture());
+    EXPECT_FALSE(MainShowAllStarted());
+    EXPECT_FALSE(MainShowIsShowWindow(GetDesktopWindow()));
+    EXPECT_EQ(DescribeShows(), "");
+    EXPECT_EQ(ErrorOf([] { StopAllShows(false); }), "why");
+    HANDLE Thread = nullptr;
+    int32_t Screen = 0;
+    EXPECT_EQ(ErrorOf([&] { MainShowGetRunningShows(Thread, Screen); }), "nomsh");
+}
+
+}  // namespace
