@@ -125,3 +125,29 @@ same_picture() {
 region_spread() {
   convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:int(1000*standard_deviation)]' info:
 }
+
+# Starts the probe's host window at X Y W H for MS ms (see ShowProbe.cpp); sets
+# host_pid, host_hwnd (decimal) and host_client (its client rectangle on screen).
+start_host() {
+  local out=$VANTOLUX_E2E_OUT/host.txt
+  rm -f "$out"
+  # Straight into the file: a pipe would hold the lines back until the host ends.
+  wine "$VANTOLUX_SHOW_PROBE" host "$@" </dev/null >"$out" 2>/dev/null &
+  host_pid=$!
+  for _ in $(seq 1 100); do
+    grep -q '^client=' "$out" 2>/dev/null && break
+    sleep 0.05
+  done
+  host_hwnd=$(($(field hwnd "$(head -1 "$out" | tr -d '\r')")))
+  host_client=$(sed -n 's/^client=//p' "$out" | tr -d '\r')
+  [ "$host_hwnd" -gt 0 ] || fail "the probe's host window did not appear"
+}
+
+# Checks that do not stop the script: each failed one is printed, and
+# finish_checks ends the script with exit code 1 when any failed.
+failures=0
+soft_fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+finish_checks() {
+  [ "$failures" -eq 0 ] || exit 1
+  echo "ok"
+}
