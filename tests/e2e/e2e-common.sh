@@ -151,3 +151,11 @@ finish_checks() {
   [ "$failures" -eq 0 ] || exit 1
   echo "ok"
 }
+
+# Removes values under the program's key (their defaults apply again).
+unset_values() {
+  local v
+  for v in "$@"; do
+    wine reg delete 'HKCU\Software\Quillmere\Vantolux' /v "$v" /f </dev/null >/dev/null 2>&1 || true
+  done
+}
