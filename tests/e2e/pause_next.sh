@@ -15,6 +15,7 @@ sleep 1
 a=$(shot paused-1)
 sleep 3
 b=$(shot paused-2)
+[ "$(region_spread "$a" 1024x768+0+0)" -gt 20 ] || soft_fail "the paused show shows no picture"
 [ "$(same_picture "$a" "$b")" = same ] || soft_fail "the paused show changed its picture"
 send_keys "$show_xid" space
 sleep 4
