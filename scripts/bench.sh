@@ -4,6 +4,7 @@
 #   scripts/bench.sh          the native benchmarks
 #   scripts/bench.sh --wine   the Windows benchmarks, under a private Wine and Xvfb
 #                             (a 1920x1080 screen unless VANTOLUX_SCREEN says otherwise)
+#   scripts/bench.sh --show   the screensaver's start-up and idle CPU (bench/startup-cpu.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/common.sh
@@ -21,6 +22,11 @@ for r in rows:
 EOT
 }
 bench_args=(--benchmark_format=json --benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
+
+if [ "${1:-}" = "--show" ]; then
+  "$here/build.sh" > /dev/null
+  exec "$repo_root/bench/startup-cpu.sh"
+fi
 
 if [ "${1:-}" = "--wine" ]; then
   # Run inside with-wine: every Windows benchmark under the private prefix.

@@ -20,7 +20,7 @@ packages=(
   wine wine32:i386 xvfb xauth x11-utils imagemagick xdotool
   libjpeg-turbo-progs libvips-tools
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
-  xserver-xorg-core xserver-xorg-video-dummy
+  xserver-xorg-core xserver-xorg-video-dummy libxinerama1:i386
   chromium
 )
 

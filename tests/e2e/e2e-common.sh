@@ -28,3 +28,134 @@ send_keys() {
   local wnd=$1; shift
   xdotool windowfocus --sync "$wnd" key "$@"
 }
+
+# --- The running screensaver -------------------------------------------------
+repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+show_class=Tandel_Vantolux
+cover_class=Black_Vantolux
+
+# Installs the program under test into this test's prefix, as its installer
+# would, with the sample pictures; NAME=VALUE pairs become registry values.
+# Sets scr_win, the installed program's Windows path.
+install_program() {
+  scr_win=$("$repo_root/scripts/install-prefix.sh" --scr "$VANTOLUX_SCR" "$@")
+}
+
+# Text values under the program's key.
+set_values() {
+  local v
+  for v in "$@"; do
+    wine reg add 'HKCU\Software\Quillmere\Vantolux' /v "${v%%=*}" /t REG_SZ /d "${v#*=}" /f </dev/null >/dev/null 2>&1
+  done
+}
+
+# The window probe (tests/e2e/ShowProbe.cpp); its output without carriage returns.
+probe() {
+  : "${VANTOLUX_SHOW_PROBE:?}"
+  wine "$VANTOLUX_SHOW_PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'
+  return "${PIPESTATUS[0]}"
+}
+
+# One field of a probe line: field NAME LINE.
+field() { printf ' %s\n' "$2" | sed -n "s/.* $1=\([^ ]*\).*/\1/p"; }
+
+# Starts the installed program in the background with the given arguments;
+# sets scr_pid. Its output goes to $VANTOLUX_E2E_OUT/scr-N.txt.
+scr_runs=0
+start_scr() {
+  scr_runs=$((scr_runs + 1))
+  wine "$scr_win" "$@" </dev/null >"$VANTOLUX_E2E_OUT/scr-$scr_runs.txt" 2>&1 &
+  scr_pid=$!
+}
+
+# Waits up to $1 seconds for the program started last to end; sets rc to its
+# exit code, or to "running" when it is still running then.
+wait_scr() {
+  local tenths=$(($1 * 10)) i
+  for ((i = 0; i < tenths; i++)); do
+    kill -0 "$scr_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$scr_pid" 2>/dev/null; then
+    rc=running
+    return
+  fi
+  set +e
+  wait "$scr_pid"
+  rc=$?
+  set -e
+}
+
+# Ends the program started last if it still runs (a test's clean-up).
+kill_scr() {
+  if [ -n "${scr_pid:-}" ] && kill -0 "$scr_pid" 2>/dev/null; then
+    kill "$scr_pid" 2>/dev/null || true
+    wait "$scr_pid" 2>/dev/null || true
+  fi
+}
+
+# Waits for the full-screen show window; sets show_line, show_hwnd and show_xid.
+wait_show() {
+  show_line=$(probe wait-class "$show_class" "${1:-15000}" | head -1) || fail "no $show_class window appeared"
+  show_hwnd=$(field hwnd "$show_line")
+  show_xid=$(field xid "$show_line")
+}
+
+# Mouse moves to N positions, each different from the pointer's place and from
+# each other, with a pause between them so that each arrives as its own move.
+mouse_moves() {
+  local n=$1 i x y
+  eval "$(xdotool getmouselocation --shell)"
+  for ((i = 1; i <= n; i++)); do
+    x=$(((X + 37 * i) % 500 + 20))
+    y=$(((Y + 29 * i) % 400 + 20))
+    xdotool mousemove "$x" "$y"
+    sleep 0.2
+  done
+}
+
+# Compares two screenshots (or regions of them): "same" or "different".
+same_picture() {
+  local ae
+  ae=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  if [ "${ae%% *}" = "0" ]; then echo same; else echo different; fi
+}
+
+# The standard deviation of a region (0 for one flat colour): region FILE WxH+X+Y.
+region_spread() {
+  convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:int(1000*standard_deviation)]' info:
+}
+
+# Starts the probe's host window at X Y W H for MS ms (see ShowProbe.cpp); sets
+# host_pid, host_hwnd (decimal) and host_client (its client rectangle on screen).
+start_host() {
+  local out=$VANTOLUX_E2E_OUT/host.txt
+  rm -f "$out"
+  # Straight into the file: a pipe would hold the lines back until the host ends.
+  wine "$VANTOLUX_SHOW_PROBE" host "$@" </dev/null >"$out" 2>/dev/null &
+  host_pid=$!
+  for _ in $(seq 1 100); do
+    grep -q '^client=' "$out" 2>/dev/null && break
+    sleep 0.05
+  done
+  host_hwnd=$(($(field hwnd "$(head -1 "$out" | tr -d '\r')")))
+  host_client=$(sed -n 's/^client=//p' "$out" | tr -d '\r')
+  [ "$host_hwnd" -gt 0 ] || fail "the probe's host window did not appear"
+}
+
+# Checks that do not stop the script: each failed one is printed, and
+# finish_checks ends the script with exit code 1 when any failed.
+failures=0
+soft_fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+finish_checks() {
+  [ "$failures" -eq 0 ] || exit 1
+  echo "ok"
+}
+
+# Removes values under the program's key (their defaults apply again).
+unset_values() {
+  local v
+  for v in "$@"; do
+    wine reg delete 'HKCU\Software\Quillmere\Vantolux' /v "$v" /f </dev/null >/dev/null 2>&1 || true
+  done
+}

@@ -39,3 +39,63 @@ start_wineserver() {
   wineserver_pid=$!
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
+
+# An Xorg configuration of $1 (2 or 3) dummy monitors side by side joined by
+# Xinerama: 800x600 at 0,0, 640x480 at 800,0, then 800x600 at 1440,0.
+write_xorg_config() {
+  local n=$1 i
+  local sizes=(800x600 640x480 800x600)
+  cat <<'EOT'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "Xinerama" "true"
+EndSection
+EOT
+  for ((i = 0; i < n; i++)); do
+    local size=${sizes[$i]}
+    cat <<EOT
+Section "Device"
+  Identifier "dev$i"
+  Driver "dummy"
+  VideoRam 32768
+EndSection
+Section "Monitor"
+  Identifier "mon$i"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628
+  Modeline "640x480" 25.18 640 656 752 800 480 490 492 525
+EndSection
+Section "Screen"
+  Identifier "scr$i"
+  Device "dev$i"
+  Monitor "mon$i"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "$size"
+    Virtual ${size%x*} ${size#*x}
+  EndSubSection
+EndSection
+EOT
+  done
+  echo 'Section "ServerLayout"'
+  echo '  Identifier "layout"'
+  echo '  Screen 0 "scr0"'
+  for ((i = 1; i < n; i++)); do
+    echo "  Screen $i \"scr$i\" RightOf \"scr$((i - 1))\""
+  done
+  echo 'EndSection'
+}
+
+# Sets HKCU\Software\Wine\X11 Driver\UseXVidMode to "N" in the registry file of
+# the prefix at $1, which no Wine process may be using.
+disable_xvidmode() {
+  local reg=$1/user.reg
+  if grep -q '^\[Software\\\\Wine\\\\X11 Driver\]' "$reg"; then
+    sed -i '/^\[Software\\\\Wine\\\\X11 Driver\]/a "UseXVidMode"="N"' "$reg"
+  else
+    printf '\n[Software\\\\Wine\\\\X11 Driver]\n"UseXVidMode"="N"\n' >> "$reg"
+  fi
+}

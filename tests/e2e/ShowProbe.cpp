@@ -1,0 +1,193 @@
+// A small console program through which the end-to-end scripts look at and
+// poke the windows of a running screensaver:
+//
+//   find CLASS                 every window of that class, top-level ones first,
+//                              then child windows; one line each; exit 1 when none
+//   wait-class CLASS MS        waits up to MS ms for a window of CLASS, then as find
+//   wait-gone CLASS MS         waits up to MS ms until no window of CLASS is left
+//   post HWND MSG WPARAM LPARAM  PostMessageA (numbers in C notation)
+//   monitors                   the system's monitors: one "L,T,R,B" line each
+//   host X Y W H MS            a visible, activated top-level window; prints its
+//                              line (as find) and its client rectangle in screen
+//                              coordinates ("client=L,T,R,B"), pumps messages and
+//                              destroys the window after MS ms, then ends
+//
+// A window's line: hwnd=0x.. parent=0x.. xid=0x.. style=0x.. exstyle=0x..
+// rect=L,T,R,B class=NAME caption=TEXT (rect in screen coordinates, right and
+// bottom exclusive; xid the X window Wine made for it, 0 for a child).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const HostClassName = "ShowProbeHost";
+const char* const HostCaption = "Show probe host";
+const UINT_PTR LifeTimerId = 1;
+const DWORD PollMs = 20;
+
+unsigned long Number(const char* Text) { return std::strtoul(Text, nullptr, 0); }
+
+std::string ClassOf(HWND Wnd)
+{
+    char Name[256] = {};
+    GetClassNameA(Wnd, Name, sizeof(Name));
+    return Name;
+}
+
+void PrintWindow(HWND Wnd)
+{
+    char Caption[256] = {};
+    GetWindowTextA(Wnd, Caption, sizeof(Caption));
+    RECT R = {};
+    GetWindowRect(Wnd, &R);
+    const HANDLE Xid = GetPropA(Wnd, "__wine_x11_whole_window");
+    std::printf("hwnd=0x%lx parent=0x%lx xid=0x%lx style=0x%08lx exstyle=0x%08lx rect=%ld,%ld,%ld,%ld class=%s "
+                "caption=%s\n",
+                reinterpret_cast<unsigned long>(Wnd), reinterpret_cast<unsigned long>(GetParent(Wnd)),
+                reinterpret_cast<unsigned long>(Xid), static_cast<unsigned long>(GetWindowLongA(Wnd, GWL_STYLE)),
+                static_cast<unsigned long>(GetWindowLongA(Wnd, GWL_EXSTYLE)), R.left, R.top, R.right, R.bottom,
+                ClassOf(Wnd).c_str(), Caption);
+}
+
+struct TSearch {
+    const char* ClassName;
+    std::vector<HWND> TopLevel;
+    std::vector<HWND> Children;
+};
+
+BOOL CALLBACK CollectChild(HWND Wnd, LPARAM Param)
+{
+    TSearch* S = reinterpret_cast<TSearch*>(Param);
+    if (ClassOf(Wnd) == S->ClassName)
+        S->Children.push_back(Wnd);
+    return TRUE;
+}
+
+BOOL CALLBACK CollectTopLevel(HWND Wnd, LPARAM Param)
+{
+    TSearch* S = reinterpret_cast<TSearch*>(Param);
+    if (ClassOf(Wnd) == S->ClassName)
+        S->TopLevel.push_back(Wnd);
+    EnumChildWindows(Wnd, CollectChild, Param);
+    return TRUE;
+}
+
+std::vector<HWND> FindWindows(const char* ClassName)
+{
+    TSearch S;
+    S.ClassName = ClassName;
+    EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&S));
+    S.TopLevel.insert(S.TopLevel.end(), S.Children.begin(), S.Children.end());
+    return S.TopLevel;
+}
+
+int Find(const char* ClassName)
+{
+    const std::vector<HWND> Found = FindWindows(ClassName);
+    for (HWND Wnd : Found)
+        PrintWindow(Wnd);
+    return Found.empty() ? 1 : 0;
+}
+
+int WaitClass(const char* ClassName, DWORD TimeoutMs, bool UntilGone)
+{
+    const DWORD Start = GetTickCount();
+    for (;;) {
+        const bool Present = !FindWindows(ClassName).empty();
+        if (Present != UntilGone)
+            return UntilGone ? 0 : Find(ClassName);
+        if (GetTickCount() - Start >= TimeoutMs)
+            return 1;
+        Sleep(PollMs);
+    }
+}
+
+LRESULT CALLBACK HostProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    switch (Msg) {
+    case WM_TIMER:
+        if (WParam == LifeTimerId) {
+            KillTimer(Wnd, LifeTimerId);
+            DestroyWindow(Wnd);
+        }
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(Wnd, Msg, WParam, LParam);
+    }
+}
+
+int Host(int X, int Y, int W, int H, UINT LifeMs)
+{
+    WNDCLASSA Class = {};
+    Class.lpfnWndProc = HostProc;
+    Class.hInstance = GetModuleHandleA(nullptr);
+    Class.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    Class.lpszClassName = HostClassName;
+    if (!RegisterClassA(&Class))
+        return 2;
+    HWND Wnd = CreateWindowExA(0, HostClassName, HostCaption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, X, Y, W, H, nullptr,
+                               nullptr, Class.hInstance, nullptr);
+    if (!Wnd)
+        return 2;
+    SetForegroundWindow(Wnd);
+    UpdateWindow(Wnd);
+    PrintWindow(Wnd);
+    RECT Client = {};
+    GetClientRect(Wnd, &Client);
+    MapWindowPoints(Wnd, nullptr, reinterpret_cast<POINT*>(&Client), 2);
+    std::printf("client=%ld,%ld,%ld,%ld\n", Client.left, Client.top, Client.right, Client.bottom);
+    SetTimer(Wnd, LifeTimerId, LifeMs, nullptr);
+    MSG M;
+    while (GetMessageA(&M, nullptr, 0, 0) > 0) {
+        TranslateMessage(&M);
+        DispatchMessageA(&M);
+    }
+    std::printf("destroyed\n");
+    return 0;
+}
+
+BOOL CALLBACK PrintMonitor(HMONITOR, HDC, LPRECT R, LPARAM)
+{
+    std::printf("%ld,%ld,%ld,%ld\n", R->left, R->top, R->right, R->bottom);
+    return TRUE;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: ShowProbe find CLASS | wait-class CLASS MS | wait-gone CLASS MS | "
+                         "monitors | post HWND MSG WPARAM LPARAM | host X Y W H MS\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The scripts read lines while the host still runs.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (argc < 2)
+        return Usage();
+    const std::string Command = argv[1];
+    if (Command == "find" && argc == 3)
+        return Find(argv[2]);
+    if ((Command == "wait-class" || Command == "wait-gone") && argc == 4)
+        return WaitClass(argv[2], Number(argv[3]), Command == "wait-gone");
+    if (Command == "monitors" && argc == 2)
+        return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
+    if (Command == "post" && argc == 6) {
+        HWND Wnd = reinterpret_cast<HWND>(Number(argv[2]));
+        return PostMessageA(Wnd, Number(argv[3]), Number(argv[4]), static_cast<LPARAM>(Number(argv[5]))) ? 0 : 1;
+    }
+    if (Command == "host" && argc == 7)
+        return Host(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                    static_cast<UINT>(Number(argv[6])));
+    return Usage();
+}
