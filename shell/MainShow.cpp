@@ -27,11 +27,6 @@ HWND (*GetDialogWindowHook)() = nullptr;
 
 namespace {
 
-std::unique_ptr<TShow> CreateScreenSaverShow(std::unique_ptr<TState> State, HWND ParentWnd, int32_t Index)
-{
-    return std::make_unique<TShowScreenSaver>(std::move(State), ParentWnd, Index);
-}
-
 // Runs one tear-down step; its error is kept when it is the first.
 template <typename Fn>
 void Step(std::exception_ptr* FirstError, Fn&& Body) noexcept
@@ -50,7 +45,7 @@ void Step(std::exception_ptr* FirstError, Fn&& Body) noexcept
 
 const TShowClass& ShowScreenSaverClass()
 {
-    static const TShowClass Class{CreateScreenSaverShow, TShowScreenSaver::ShowsStarting,
+    static const TShowClass Class{CreateShow<TShowScreenSaver>, TShowScreenSaver::ShowsStarting,
                                   TShowScreenSaver::ShowsFinished};
     return Class;
 }

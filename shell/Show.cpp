@@ -42,7 +42,6 @@ TShow::TShow(std::unique_ptr<TState> TheState, HWND TheParentWnd, int32_t Index)
         myExcept("null_state");
     State->SetScreen(Index);
     State->Started = false;
-    InitWindow();
 }
 
 TShow::~TShow()

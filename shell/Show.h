@@ -26,8 +26,9 @@ public:
     static constexpr uint32_t WindowPollMs = 10;         // the render thread's wait for its window to go
     static constexpr uint32_t ThreadEndWaitMs = 15000;   // how long tear-down waits for a render thread
 
-    // Takes State over ("null_state" when null) and creates the window on the
-    // calling (main) thread. The render thread is started by StartThread.
+    // Takes State over ("null_state" when null). The window comes with
+    // InitWindow, once the object is complete (its creation asks the class's
+    // overrides), and the render thread with StartThread.
     TShow(std::unique_ptr<TState> State, HWND ParentWnd, int32_t Index);
     // Stops the render thread if it still runs, waits for it and frees the
     // screen. Never raises.
@@ -35,6 +36,8 @@ public:
     TShow(const TShow&) = delete;
     TShow& operator=(const TShow&) = delete;
 
+    // Creates the window on the calling (main) thread over the screen's monitor.
+    void InitWindow();
     // Creates the render thread suspended, names it "Show N", hands it to the
     // watchdog and lets it run.
     void StartThread();
@@ -80,11 +83,19 @@ protected:
     std::atomic<bool> Finished{false};
 
 private:
-    void InitWindow();
     HWND ImageCreate(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
     void UpdateSizeFromWindow();
     friend DWORD ShowThreadProc(LPVOID Param);
 };
+
+// A show of class T with its window: what a show class's constructor does.
+template <class T>
+std::unique_ptr<TShow> CreateShow(std::unique_ptr<TState> State, HWND ParentWnd, int32_t Index)
+{
+    auto Show = std::make_unique<T>(std::move(State), ParentWnd, Index);
+    Show->InitWindow();
+    return Show;
+}
 
 // The render thread's entry.
 DWORD ShowThreadProc(LPVOID Param);

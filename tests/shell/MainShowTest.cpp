@@ -46,11 +46,6 @@ public:
     }
 };
 
-std::unique_ptr<TShow> CreateFailingShow(std::unique_ptr<TState> State, HWND ParentWnd, int32_t Index)
-{
-    return std::make_unique<TFailingShow>(std::move(State), ParentWnd, Index);
-}
-
 // What the timer does on each tick once every screen has started; it answers
 // true when it has finished its work.
 std::function<bool()> OnStarted;
@@ -167,7 +162,7 @@ TEST_F(RunningShow, AUsersCloseLeavesTheWindowToTheRenderThread)
 TEST_F(RunningShow, AnErrorInAWindowProcedureReachesTheLoopsCaller)
 {
     auto Run = std::make_unique<TMainShow>();
-    const TShowClass Failing{CreateFailingShow, TShowScreenSaver::ShowsStarting, TShowScreenSaver::ShowsFinished};
+    const TShowClass Failing{CreateShow<TFailingShow>, TShowScreenSaver::ShowsStarting, TShowScreenSaver::ShowsFinished};
     Run->Create(Failing, nullptr, false);
     MainShow = Run.release();
     OnStarted = [] {
