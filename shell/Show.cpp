@@ -61,6 +61,10 @@ TShow::~TShow()
             (void)State.release();
             ThreadHandle.Release();
         }
+        // A run that failed before this screen's thread started still has
+        // the window.
+        if (Wnd && IsWindow(Wnd))
+            DestroyWindow(Wnd);
         if (WindowHandlers[Screen] == this)
             ClearShowWindowSlot(Screen);
         if (State) {

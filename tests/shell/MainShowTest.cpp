@@ -211,6 +211,17 @@ TEST_F(RunningShow, ARunOfTheDialogLeavesTheDialogsListUnsaved)
     EXPECT_TRUE(Dialog->PicList->Modified);
 }
 
+TEST_F(RunningShow, ARunThatFailsWhileItIsBuiltLeavesNoWindowBehind)
+{
+    // The first screen's window exists when the second monitor turns out to
+    // have no rectangle.
+    Monitors.Assign({{0, 0, 640, 480}, {0, 0, 0, 0}});
+    EXPECT_EQ(ErrorOf([] { RunShow(nullptr, false); }), "Incorrect monitor1 rect.");
+    InitMonitors();
+    EXPECT_EQ(FindWindowA(ShowWindowClassName, nullptr), nullptr);
+    EXPECT_EQ(MainShow.load(), nullptr);
+}
+
 TEST(NoRunningShow, TheRoutinesDoNothing)
 {
     ASSERT_EQ(MainShow.load(), nullptr);
