@@ -211,6 +211,40 @@ TEST_F(RunningShow, ARunOfTheDialogLeavesTheDialogsListUnsaved)
     EXPECT_TRUE(Dialog->PicList->Modified);
 }
 
+TEST_F(RunningShow, TheMonitorPoweringOffPausesTheShowUntilTheMouseMoves)
+{
+    // The low four bits of a system command are the system's own: 0xF172 is
+    // the monitor-power command as much as 0xF170.
+    struct TStep {
+        WPARAM Command;
+        LPARAM Arg;
+        bool Mouse;
+        bool Paused;
+    };
+    static const TStep Steps[] = {
+        {0xF172, 2, false, true},  // off: paused
+        {0, 0, true, false},       // a mouse move resumes
+        {0xF170, 2, false, true},  // off again
+        {0xF17F, -1, false, false},  // on: resumes
+    };
+    std::string Seen;
+    OnStarted = [&] {
+        TGlobalState& Global = *MainShow.load()->FirstShow()->GetState().GlobalState;
+        LPARAM Where = 0x00100010;
+        for (const TStep& S : Steps) {
+            if (S.Mouse)
+                SendMessageA(ShowWnd(), WM_MOUSEMOVE, 0, Where += 0x00010001);
+            else
+                SendMessageA(ShowWnd(), WM_SYSCOMMAND, S.Command, S.Arg);
+            Seen += (Global.Paused == S.Paused && Global.PausedByMonitorOff == S.Paused) ? '+' : '-';
+        }
+        StopAllShows(true);
+        return true;
+    };
+    RunShow(nullptr, false);
+    EXPECT_EQ(Seen, "++++");
+}
+
 TEST_F(RunningShow, ARunThatFailsWhileItIsBuiltLeavesNoWindowBehind)
 {
     // The first screen's window exists when the second monitor turns out to
