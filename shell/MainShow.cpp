@@ -287,23 +287,19 @@ std::string TMainShow::Describe() const
     return Text;
 }
 
-bool TMainShow::NextPicture()
+bool TMainShow::AskEveryShow(bool (TShow::*Request)())
 {
+    // Every screen is asked, even after one has refused.
     bool All = true;
     for (int32_t i = 0; i <= LastShowIndex; ++i)
-        if (Shows[i] && !Shows[i]->RequestNext())
+        if (Shows[i] && !(Shows[i].get()->*Request)())
             All = false;
     return All;
 }
 
-bool TMainShow::PreviousPicture()
-{
-    bool All = true;
-    for (int32_t i = 0; i <= LastShowIndex; ++i)
-        if (Shows[i] && !Shows[i]->RequestPrevious())
-            All = false;
-    return All;
-}
+bool TMainShow::NextPicture() { return AskEveryShow(&TShow::RequestNext); }
+
+bool TMainShow::PreviousPicture() { return AskEveryShow(&TShow::RequestPrevious); }
 
 void TMainShow::PrepareExit()
 {

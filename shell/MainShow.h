@@ -67,6 +67,7 @@ public:
 
 private:
     void InitShowEnvironment();
+    bool AskEveryShow(bool (TShow::*Request)());
     void SetWallpaperFromLastFrames();
     void Teardown(std::exception_ptr* FirstError) noexcept;
 
