@@ -3,7 +3,7 @@
 //
 //   find CLASS                 every window of that class, top-level ones first,
 //                              then child windows; one line each; exit 1 when none
-//   wait-class CLASS MS        waits up to MS ms for a window of CLASS, then as find
+//   wait-class CLASS MS        waits up to MS ms for a visible window of CLASS, then as find
 //   wait-gone CLASS MS         waits up to MS ms until no window of CLASS is left
 //   post HWND MSG WPARAM LPARAM  PostMessageA (numbers in C notation)
 //   monitors                   the system's monitors: one "L,T,R,B" line each
@@ -98,7 +98,12 @@ int WaitClass(const char* ClassName, DWORD TimeoutMs, bool UntilGone)
 {
     const DWORD Start = GetTickCount();
     for (;;) {
-        const bool Present = !FindWindows(ClassName).empty();
+        // Waiting for a window means waiting for its creation to finish: a
+        // window is visible only once CreateWindowExA has shown it.
+        bool Present = false;
+        for (HWND Wnd : FindWindows(ClassName))
+            if (UntilGone || (GetWindowLongA(Wnd, GWL_STYLE) & WS_VISIBLE))
+                Present = true;
         if (Present != UntilGone)
             return UntilGone ? 0 : Find(ClassName);
         if (GetTickCount() - Start >= TimeoutMs)
