@@ -256,6 +256,18 @@ TEST_F(RunningShow, ARunThatFailsWhileItIsBuiltLeavesNoWindowBehind)
     EXPECT_EQ(MainShow.load(), nullptr);
 }
 
+TEST(ShowWindowClass, AWindowWithoutItsHandlerRecordFailsWithTheParkedError)
+{
+    RegisterShowWindowClass();
+    TWindowHandlerParams Wrong;
+    Wrong.Check = TWindowHandlerParams::CheckValue + 1;
+    HWND Wnd = CreateWindowExA(0, ShowWindowClassName, ShowWindowCaption, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), &Wrong);
+    EXPECT_EQ(Wnd, nullptr);
+    EXPECT_EQ(ErrorOf([] { RethrowCarriedError(); }), "winparcheck");
+    EXPECT_EQ(ErrorOf([] { RethrowCarriedError(); }), "(none)");
+}
+
 TEST(NoRunningShow, TheRoutinesDoNothing)
 {
     ASSERT_EQ(MainShow.load(), nullptr);
