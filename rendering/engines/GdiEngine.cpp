@@ -22,6 +22,13 @@ std::string TGdiEngine::GetName() const { return std::string(); }
 void TGdiEngine::Present()
 {
     BitBlt(WindowDC.Get(), 0, 0, Width, Height, BackBuffer->DC, 0, 0, SRCCOPY);
+    GdiFlush();
+    // Wine hands a window's drawing to the display in batches, at the latest
+    // when a thread of the process waits for messages. The render thread never
+    // does, and the main thread may sleep for seconds: without this wait (for
+    // nothing, returning at once) the last frame of a transition would show
+    // only when the main thread next wakes up.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
 }
 
 void TGdiEngine::Fail() { myExcept("gdi.Fail"); }
