@@ -122,7 +122,11 @@ TEST_F(RunningShow, TheRunAnswersForItsScreensWhileItRuns)
     HANDLE Thread = nullptr;
     std::string ThreadName;
     OnStarted = [&] {
+        // A screen counts as started once its engine exists, a moment before
+        // its render thread publishes the engine for descriptions.
         Described = DescribeShows();
+        if (Described.find("(nil)") != std::string::npos)
+            return false;
         Running = MainShowGetRunningShows(Thread, Screen);
         const DWORD Id = GetThreadId(Thread);
         if (TMyThreads* Table = Threads.load()) {
