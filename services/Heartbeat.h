@@ -11,3 +11,16 @@ void SleepBeat(uint32_t Ms, int32_t Slot);
 // Brackets work that may run long: Slow allows 60 s, otherwise no limit.
 void EnterWait(bool Slow, int32_t Slot);
 void LeaveWait(bool Slow, int32_t Slot);
+
+// EnterWait for the life of a block, LeaveWait however the block is left.
+class TWatchWait {
+public:
+    TWatchWait(bool Slow, int32_t Slot) : IsSlow(Slow), WaitSlot(Slot) { EnterWait(IsSlow, WaitSlot); }
+    ~TWatchWait() { LeaveWait(IsSlow, WaitSlot); }
+    TWatchWait(const TWatchWait&) = delete;
+    TWatchWait& operator=(const TWatchWait&) = delete;
+
+private:
+    bool IsSlow;
+    int32_t WaitSlot;
+};

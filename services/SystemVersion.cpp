@@ -5,9 +5,6 @@
 #include "services/WinHandles.h"
 
 namespace {
-const char* const DesktopKey = "Control Panel\\Desktop";
-const char* const UsePasswordValue = "ScreenSaveUsePassword";
-
 bool VersionInfo(OSVERSIONINFOA& Info)
 {
     Info = {};
@@ -30,12 +27,12 @@ bool IsScreenSavePasswordSet()
     if (!VersionInfo(Info) || Info.dwPlatformId == VER_PLATFORM_WIN32_NT)
         return false;
     UniqueRegKey K;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, DesktopKey, 0, KEY_READ, K.Receive()) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, DesktopKeyPath, 0, KEY_READ, K.Receive()) != ERROR_SUCCESS)
         return false;
     // A value shorter than 4 bytes fills only the front of a cleared buffer.
     BYTE Buf[4] = {0, 0, 0, 0};
     DWORD Size = sizeof(Buf);
-    if (RegQueryValueExA(K.Get(), UsePasswordValue, nullptr, nullptr, Buf, &Size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(K.Get(), ScreenSaveUsePasswordValue, nullptr, nullptr, Buf, &Size) != ERROR_SUCCESS)
         return false;
     return (Buf[0] | Buf[1] | Buf[2] | Buf[3]) != 0;
 }

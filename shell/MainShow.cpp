@@ -56,11 +56,10 @@ TMainShow::~TMainShow()
         Teardown(nullptr);
 }
 
-void TMainShow::Create(const TShowClass& Class, HWND ParentWnd, bool FromDialogFlag)
+void TMainShow::Create(const TShowClass& Class, HWND ParentWnd, bool FromDialog)
 {
     ShowClass = Class;
     FullScreen = ParentWnd == nullptr;
-    FromDialog = FromDialogFlag;
     GlobalState = std::make_unique<TGlobalState>();
     GlobalState->SetFullScreen(FullScreen);
     GlobalState->SetFromDialog(FromDialog);
@@ -139,8 +138,7 @@ void TMainShow::Teardown(std::exception_ptr* FirstError) noexcept
     // so that nothing below is freed under them.
     bool AllEnded = true;
     Step(FirstError, [&] {
-        if (!AllShowsFinished() && GlobalState)
-            StopAllShows(true);
+        StopAllShows(true);
         for (int32_t i = 0; i <= LastShowIndex; ++i)
             if (Shows[i] && Shows[i]->GetThreadHandle() && !Shows[i]->WaitForThread())
                 AllEnded = false;

@@ -74,7 +74,6 @@ private:
     TShowClass ShowClass;
     TScreenPlan Plan;
     bool FullScreen = false;
-    bool FromDialog = false;
     std::unique_ptr<TGlobalState> GlobalState;
     std::unique_ptr<TGlobalSettings> OwnGlobalSettings;
     TGlobalSettings* GlobalSettings = nullptr;

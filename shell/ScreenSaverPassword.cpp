@@ -4,9 +4,6 @@
 
 namespace {
 
-const char* const DesktopKey = "Control Panel\\Desktop";
-const char* const UsePasswordValue = "ScreenSaveUsePassword";
-
 // A key opened through the services, closed through them on every path.
 class TServiceKey {
 public:
@@ -28,13 +25,13 @@ private:
 bool PasswordInUse(const TPasswordServices& Services)
 {
     TServiceKey K(Services);
-    if (Services.OpenKey(HKEY_CURRENT_USER, DesktopKey, KEY_READ, &K.Key) != ERROR_SUCCESS) {
+    if (Services.OpenKey(HKEY_CURRENT_USER, DesktopKeyPath, KEY_READ, &K.Key) != ERROR_SUCCESS) {
         K.Key = nullptr;
         return false;
     }
     DWORD Value = 0;
     DWORD Size = sizeof(Value);
-    if (Services.QueryValue(K.Key, UsePasswordValue, nullptr, reinterpret_cast<BYTE*>(&Value), &Size) !=
+    if (Services.QueryValue(K.Key, ScreenSaveUsePasswordValue, nullptr, reinterpret_cast<BYTE*>(&Value), &Size) !=
         ERROR_SUCCESS)
         return false;
     return Value != 0;

@@ -48,23 +48,19 @@ TShow::~TShow()
 {
     try {
         const int32_t Screen = State->Screen;
-        if (ThreadHandle && !Finished) {
-            // Torn down before the render thread ended (an error cut the run
-            // short): stop it and take its window away, which it waits for.
+        // A screen torn down before its render thread ended (an error cut the
+        // run short, perhaps before the thread started) still has its window:
+        // the thread is stopped and the window, which it waits for, goes.
+        if (!Finished)
             State->SetInterrupt(true);
-            if (Wnd && IsWindow(Wnd))
-                DestroyWindow(Wnd);
-        }
+        if (Wnd && IsWindow(Wnd))
+            DestroyWindow(Wnd);
         if (ThreadHandle && !WaitForThread()) {
             // The thread may still use the screen: leave it to the process's end.
             WriteLog("Show " + std::to_string(Screen) + " did not end");
             (void)State.release();
             ThreadHandle.Release();
         }
-        // A run that failed before this screen's thread started still has
-        // the window.
-        if (Wnd && IsWindow(Wnd))
-            DestroyWindow(Wnd);
         if (WindowHandlers[Screen] == this)
             ClearShowWindowSlot(Screen);
         if (State) {
@@ -246,7 +242,7 @@ std::string TShow::Describe()
     std::string Name = "nil";
     // Also called by the crash report while a render thread may hang inside
     // the lock: do not wait for it long.
-    if (ManagerLock.TryEnterFor(100)) {
+    if (ManagerLock.TryEnterFor(DescribeLockWaitMs)) {
         if (EffectManager) {
             if (TAbstractEngine* Engine = EffectManager->GetEngine())
                 Name = Engine->GetName();

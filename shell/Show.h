@@ -25,6 +25,7 @@ public:
     static constexpr SIZE_T ThreadStackSize = 0x80000;
     static constexpr uint32_t WindowPollMs = 10;         // the render thread's wait for its window to go
     static constexpr uint32_t ThreadEndWaitMs = 15000;   // how long tear-down waits for a render thread
+    static constexpr uint32_t DescribeLockWaitMs = 100;  // how long a description waits for the render thread
 
     // Takes State over ("null_state" when null). The window comes with
     // InitWindow, once the object is complete (its creation asks the class's

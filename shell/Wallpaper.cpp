@@ -4,6 +4,7 @@
 
 #include "services/DataPath.h"
 #include "services/Heartbeat.h"
+#include "services/SystemVersion.h"
 #include "services/LogWriter.h"
 #include "services/ThreadState.h"
 #include "services/ValueFunctions.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const char* const DesktopKey = "Control Panel\\Desktop";
 const char* const WallpaperStyleValue = "WallpaperStyle";
 const char* const WallpaperStyleCentred = "0";
 const char* const TileWallpaperValue = "TileWallpaper";
@@ -68,7 +68,7 @@ bool WriteFileOnce(const TBitmap& Bitmap, const std::string& Path)
 void WriteStyleValues()
 {
     UniqueRegKey Key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, DesktopKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, Key.Receive(),
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, DesktopKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, Key.Receive(),
                         nullptr) != ERROR_SUCCESS)
         return;
     const auto SetText = [&Key](const char* Name, const char* Text) {
@@ -78,18 +78,6 @@ void WriteStyleValues()
     SetText(WallpaperStyleValue, WallpaperStyleCentred);
     SetText(TileWallpaperValue, TileWallpaperOn);
 }
-
-// The watchdog's slow-operation mark of the calling thread, cleared on every path.
-class TSlowWait {
-public:
-    explicit TSlowWait(int32_t ASlot) : Slot(ASlot) { EnterWait(true, Slot); }
-    ~TSlowWait() { LeaveWait(true, Slot); }
-    TSlowWait(const TSlowWait&) = delete;
-    TSlowWait& operator=(const TSlowWait&) = delete;
-
-private:
-    int32_t Slot;
-};
 
 }  // namespace
 
@@ -130,7 +118,7 @@ void SetWallpaper(const TBitmap& Bitmap, const TWallpaperSystem& System)
     bool Set;
     {
         // Changing the wallpaper may take up to a minute.
-        const TSlowWait Wait(CurrentThreadSlot());
+        const TWatchWait Wait(true, CurrentThreadSlot());
         Set = System.SetDeskWallpaper(Handed, Error);
     }
     if (!Set)

@@ -93,16 +93,6 @@ UniqueFile OpenForReading(const std::string& Name)
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// A watchdog wait that ends however its block is left.
-struct TWait {
-    TWait(bool Slow, int32_t Slot) : IsSlow(Slow), WaitSlot(Slot) { EnterWait(IsSlow, WaitSlot); }
-    ~TWait() { LeaveWait(IsSlow, WaitSlot); }
-    TWait(const TWait&) = delete;
-    TWait& operator=(const TWait&) = delete;
-    bool IsSlow;
-    int32_t WaitSlot;
-};
-
 // The slot's stream handle is closed after every try, whatever happened.
 struct TStreamCloser {
     int32_t Slot;
@@ -234,7 +224,7 @@ std::unique_ptr<TBitmap> LoadImageByPlugins(const std::string& FileName, const c
             PrepareResizeTry(Slot);
             bool Exists;
             {
-                TWait Wait(SlowWait, Slot);
+                TWatchWait Wait(SlowWait, Slot);
                 Exists = FileExists(FileName);
             }
             if (!Exists) {
@@ -248,7 +238,7 @@ std::unique_ptr<TBitmap> LoadImageByPlugins(const std::string& FileName, const c
             TPluginStream& Stream = SlotStream(Slot);
             if (P.Info.Capabilities & CapFileNameSource) {
                 {
-                    TWait Wait(BlockedWait, Slot);
+                    TWatchWait Wait(BlockedWait, Slot);
                     P.Info.Decoders[I](const_cast<char*>(FileName.c_str()), &W, &H, &MinWidth, &MinHeight, PixelsArg,
                                        Slot);
                 }
@@ -266,7 +256,7 @@ std::unique_ptr<TBitmap> LoadImageByPlugins(const std::string& FileName, const c
                 }
                 FileSize = SizeOf(F.Get());
                 Stream.Handle = F.Release();
-                TWait Wait(SlowWait, Slot);
+                TWatchWait Wait(SlowWait, Slot);
                 P.Info.Decoders[I](&Stream, &W, &H, &MinWidth, &MinHeight, PixelsArg, Slot);
             }
             const bool Full = MinWidth > 0 && MinHeight > 0;

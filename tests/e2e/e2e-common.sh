@@ -17,9 +17,9 @@ run_scr() {
 # Saves a screenshot of the whole display as $VANTOLUX_E2E_OUT/$1.png.
 screenshot() { import -window root "PNG24:$VANTOLUX_E2E_OUT/$1.png"; }
 
-# A value under HKCU\Software\Quillmere\Vantolux, empty when missing.
+# A value under KEY (the program's key when not given), empty when missing.
 reg_value() {
-  wine reg query 'HKCU\Software\Quillmere\Vantolux' /v "$1" 2>/dev/null | tr -d '\r' |
+  wine reg query "${2:-HKCU\Software\Quillmere\Vantolux}" /v "$1" 2>/dev/null | tr -d '\r' |
     awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
 }
 

@@ -11,10 +11,7 @@ cp "$VANTOLUX_PASSWORD_CPL" "$WINEPREFIX/drive_c/windows/system32/PASSWORD.CPL"
 wine reg add 'HKCU\Software\Wine\AppDefaults\Vantolux.scr' /v Version /t REG_SZ /d win98 /f >/dev/null 2>&1
 wine reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null 2>&1
 answer() { wine reg add 'HKCU\Software\VantoluxTest' /v PasswordAnswer /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
-calls() {
-  wine reg query 'HKCU\Software\VantoluxTest' /v PasswordCalls 2>/dev/null | tr -d '\r' |
-    awk '$1 == "PasswordCalls" { printf "%d\n", $3 }'
-}
+calls() { printf '%d\n' "$(reg_value PasswordCalls 'HKCU\Software\VantoluxTest')"; }
 
 answer 0
 start_scr /s

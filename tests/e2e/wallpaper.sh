@@ -6,10 +6,7 @@ install_program Delay=3000 Convert=500
 trap kill_scr EXIT
 
 wallpaper_file() { find "$WINEPREFIX/drive_c" -name Vantolux.bmp 2>/dev/null | head -1; }
-desktop_value() {
-  wine reg query 'HKCU\Control Panel\Desktop' /v "$1" 2>/dev/null | tr -d '\r' |
-    awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
-}
+desktop_value() { reg_value "$1" 'HKCU\Control Panel\Desktop'; }
 
 # The setting off: nothing is written.
 set_values Wallpaper=0
