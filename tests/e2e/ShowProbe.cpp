@@ -4,8 +4,6 @@
 //   find CLASS                 every window of that class, top-level ones first,
 //                              then child windows; one line each; exit 1 when none
 //   wait-class CLASS MS        waits up to MS ms for a visible window of CLASS, then as find
-//   wait-gone CLASS MS         waits up to MS ms until no window of CLASS is left
-//   post HWND MSG WPARAM LPARAM  PostMessageA (numbers in C notation)
 //   monitors                   the system's monitors: one "L,T,R,B" line each
 //   host X Y W H MS            a visible, activated top-level window; prints its
 //                              line (as find) and its client rectangle in screen
@@ -94,18 +92,15 @@ int Find(const char* ClassName)
     return Found.empty() ? 1 : 0;
 }
 
-int WaitClass(const char* ClassName, DWORD TimeoutMs, bool UntilGone)
+int WaitClass(const char* ClassName, DWORD TimeoutMs)
 {
     const DWORD Start = GetTickCount();
     for (;;) {
         // Waiting for a window means waiting for its creation to finish: a
         // window is visible only once CreateWindowExA has shown it.
-        bool Present = false;
         for (HWND Wnd : FindWindows(ClassName))
-            if (UntilGone || (GetWindowLongA(Wnd, GWL_STYLE) & WS_VISIBLE))
-                Present = true;
-        if (Present != UntilGone)
-            return UntilGone ? 0 : Find(ClassName);
+            if (GetWindowLongA(Wnd, GWL_STYLE) & WS_VISIBLE)
+                return Find(ClassName);
         if (GetTickCount() - Start >= TimeoutMs)
             return 1;
         Sleep(PollMs);
@@ -167,8 +162,7 @@ BOOL CALLBACK PrintMonitor(HMONITOR, HDC, LPRECT R, LPARAM)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: ShowProbe find CLASS | wait-class CLASS MS | wait-gone CLASS MS | "
-                         "monitors | post HWND MSG WPARAM LPARAM | host X Y W H MS\n");
+    std::fprintf(stderr, "usage: ShowProbe find CLASS | wait-class CLASS MS | monitors | host X Y W H MS\n");
     return 2;
 }
 
@@ -183,14 +177,10 @@ int main(int argc, char** argv)
     const std::string Command = argv[1];
     if (Command == "find" && argc == 3)
         return Find(argv[2]);
-    if ((Command == "wait-class" || Command == "wait-gone") && argc == 4)
-        return WaitClass(argv[2], Number(argv[3]), Command == "wait-gone");
+    if (Command == "wait-class" && argc == 4)
+        return WaitClass(argv[2], Number(argv[3]));
     if (Command == "monitors" && argc == 2)
         return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
-    if (Command == "post" && argc == 6) {
-        HWND Wnd = reinterpret_cast<HWND>(Number(argv[2]));
-        return PostMessageA(Wnd, Number(argv[3]), Number(argv[4]), static_cast<LPARAM>(Number(argv[5]))) ? 0 : 1;
-    }
     if (Command == "host" && argc == 7)
         return Host(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                     static_cast<UINT>(Number(argv[6])));
