@@ -25,7 +25,7 @@ chmod +x "$out/browser-stub.sh"
 wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d "$out/browser-stub.sh" /f </dev/null >/dev/null 2>&1
 
 reset_user_state() {
-  wine reg delete 'HKCU\Software\Quillmere\Vantolux' /f </dev/null >/dev/null 2>&1 || true
+  wine reg delete "$program_key" /f </dev/null >/dev/null 2>&1 || true
   rm -rf "$data"
   rm -f "$out/browser.log"
 }

@@ -17,9 +17,17 @@ run_scr() {
 # Saves a screenshot of the whole display as $VANTOLUX_E2E_OUT/$1.png.
 screenshot() { import -window root "PNG24:$VANTOLUX_E2E_OUT/$1.png"; }
 
+# The display's size in pixels; sets screen_w and screen_h.
+screen_size() {
+  read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+}
+
+# The program's registry key.
+program_key='HKCU\Software\Quillmere\Vantolux'
+
 # A value under KEY (the program's key when not given), empty when missing.
 reg_value() {
-  wine reg query "${2:-HKCU\Software\Quillmere\Vantolux}" /v "$1" 2>/dev/null | tr -d '\r' |
+  wine reg query "${2:-$program_key}" /v "$1" 2>/dev/null | tr -d '\r' |
     awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
 }
 
@@ -45,7 +53,7 @@ install_program() {
 set_values() {
   local v
   for v in "$@"; do
-    wine reg add 'HKCU\Software\Quillmere\Vantolux' /v "${v%%=*}" /t REG_SZ /d "${v#*=}" /f </dev/null >/dev/null 2>&1
+    wine reg add "$program_key" /v "${v%%=*}" /t REG_SZ /d "${v#*=}" /f </dev/null >/dev/null 2>&1
   done
 }
 
@@ -156,6 +164,6 @@ finish_checks() {
 unset_values() {
   local v
   for v in "$@"; do
-    wine reg delete 'HKCU\Software\Quillmere\Vantolux' /v "$v" /f </dev/null >/dev/null 2>&1 || true
+    wine reg delete "$program_key" /v "$v" /f </dev/null >/dev/null 2>&1 || true
   done
 }

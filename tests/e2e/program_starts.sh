@@ -9,7 +9,7 @@ run_scr
 [ "$(reg_value count)" = "1" ] || fail "count is '$(reg_value count)'"
 
 # A run that died without a window is counted by the next start.
-wine reg add 'HKCU\Software\Quillmere\Vantolux' /v win /t REG_SZ /d -1 /f >/dev/null 2>&1
+set_values win=-1
 run_scr
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 [ "$(reg_value uwer)" = "1" ] || fail "uwer is '$(reg_value uwer)'"

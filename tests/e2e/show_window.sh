@@ -6,7 +6,7 @@ source "$here/e2e-common.sh"
 install_program Delay=3000 Convert=500
 trap kill_scr EXIT
 
-read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+screen_size
 
 start_scr /s
 wait_show

@@ -35,9 +35,10 @@ wait_scr 30
 [ "$rc" = 0 ] || fail "exit code '$rc'"
 file=$(wallpaper_file)
 [ -n "$file" ] || fail "no wallpaper file"
-read -r w h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
-row=$(( (3 * w + 3) / 4 * 4 ))
-[ "$(stat -c %s "$file")" -eq $(( 54 + row * h )) ] || fail "a wallpaper of $(stat -c %s "$file") bytes for ${w}x${h}"
+screen_size
+row=$(( (3 * screen_w + 3) / 4 * 4 ))
+[ "$(stat -c %s "$file")" -eq $(( 54 + row * screen_h )) ] ||
+  fail "a wallpaper of $(stat -c %s "$file") bytes for ${screen_w}x${screen_h}"
 [ "$(head -c 2 "$file")" = "BM" ] || fail "no BMP signature"
 [ "$(desktop_value WallpaperStyle)" = "0" ] || fail "WallpaperStyle '$(desktop_value WallpaperStyle)'"
 [ "$(desktop_value TileWallpaper)" = "1" ] || fail "TileWallpaper '$(desktop_value TileWallpaper)'"
@@ -46,6 +47,6 @@ case "$(desktop_value Wallpaper)" in
   *) fail "the desktop's wallpaper is '$(desktop_value Wallpaper)'" ;;
 esac
 # It holds the last picture, not a black screen.
-spread=$(region_spread "$file" "${w}x${h}+0+0")
+spread=$(region_spread "$file" "${screen_w}x${screen_h}+0+0")
 [ "$spread" -gt 20 ] || fail "the wallpaper is flat (spread $spread)"
 echo "ok"
