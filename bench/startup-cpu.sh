@@ -35,6 +35,17 @@ now() { date +%s.%N; }
 shot_hash() { import -window root -depth 8 RGB:- | md5sum | cut -c1-32; }
 desktop=$(shot_hash)
 
+# Ends the show of process $1 with a key on its window, as a user would; ends
+# the process when it still runs 5 s later.
+end_show() {
+  local wnd
+  wnd=$(xdotool search --onlyvisible --name '^(Quillmere Vantolux|Baseline show)$' 2>/dev/null | head -1 || true)
+  [ -z "$wnd" ] || xdotool windowfocus --sync "$wnd" key q 2>/dev/null || true
+  for _ in $(seq 1 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
 # Runs one program for 7 s taking screenshots; prints "first-change full-picture shots".
 measure() {
   local log=$work/shots t0 pid
@@ -46,12 +57,7 @@ measure() {
     h=$(shot_hash)
     echo "$(awk -v a="$(now)" -v b="$t0" 'BEGIN { print a - b }') $h" >>"$log"
   done
-  local wnd
-  wnd=$(xdotool search --onlyvisible --name '^(Quillmere Vantolux|Baseline show)$' 2>/dev/null | head -1 || true)
-  [ -z "$wnd" ] || xdotool windowfocus --sync "$wnd" key q 2>/dev/null || true
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  end_show "$pid"
   awk -v d="$desktop" '
     { t[NR] = $1; h[NR] = $2 }
     END {
@@ -94,8 +100,4 @@ awk -v s="$((s1 - s0))" -v w="$((w1 - w0))" -v hz="$hz" -v t0="$t0" -v t1="$t1" 
   d = t1 - t0
   printf "CPU over %.0f s while a picture stands: %s %.2f%% of one core, wineserver %.2f%%\n", d, name, 100 * s / hz / d, 100 * w / hz / d
 }'
-wnd=$(xdotool search --onlyvisible --name '^Quillmere Vantolux$' 2>/dev/null | head -1 || true)
-[ -z "$wnd" ] || xdotool windowfocus --sync "$wnd" key q 2>/dev/null || true
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
+end_show "$pid"
