@@ -40,7 +40,6 @@ const char* const PreviousErrorsValue = "prever";
 const char* const ExplorerName = "\\explorer.exe";
 const char* const ExplorerDesktop = "Default";
 
-const char* const NothingCaptured = "no";
 const char* const RaiseCaptureFailed = "failed1";
 const char* const ReportCaptureFailed = "failed2";
 const char* const ContextCaptureFailed = "failed3";
