@@ -18,7 +18,6 @@
 #include "services/Links.h"
 #include "services/LogWriter.h"
 #include "services/MakerSite.h"
-#include "services/Registry.h"
 #include "services/RunStatistics.h"
 #include "services/ShellFolders.h"
 #include "services/SystemInfo.h"
@@ -36,11 +35,9 @@ const char* const ReportName = "BugReport";
 const char* const ReportExtension = ".html";
 const char* const FallbackFolderName = "\\Vantolux";
 const char* const AppDataShellFolder = "AppData";
-const char* const PreviousErrorsValue = "prever";
 const char* const ExplorerName = "\\explorer.exe";
 const char* const ExplorerDesktop = "Default";
 
-const char* const NothingCaptured = "no";
 const char* const RaiseCaptureFailed = "failed1";
 const char* const ReportCaptureFailed = "failed2";
 const char* const ContextCaptureFailed = "failed3";
@@ -618,5 +615,5 @@ bool WriteBugReport(const std::string& Msg, const std::string& ClassName, uint32
 std::string ErrstatText()
 {
     ComputeErrorClass(false, true);
-    return ErrstatTextOf(RunStatistics().Classes(), ReadAppRegInt(PreviousErrorsValue, 0));
+    return ErrstatTextOf(RunStatistics().Classes(), RunStatistics().PreviousErrors());
 }

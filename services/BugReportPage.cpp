@@ -1,6 +1,6 @@
 #include "services/BugReportPage.h"
 
-#include <cstdio>
+#include "services/ValueFunctions.h"
 
 namespace {
 
@@ -39,13 +39,6 @@ public:
 };
 
 }  // namespace
-
-std::string Hex8(uint32_t Value)
-{
-    char Buf[9];
-    std::snprintf(Buf, sizeof(Buf), "%08X", static_cast<unsigned>(Value));
-    return Buf;
-}
 
 std::string EscapeHtml(const std::string& Text)
 {

@@ -45,9 +45,6 @@ std::string EscapeHtml(const std::string& Text);
 // The form's target on the maker's site Site.
 std::string ReportFormAction(const std::string& Site);
 
-// 8 upper-case hexadecimal digits.
-std::string Hex8(uint32_t Value);
-
 // The raw stack dump reaches at most this many bytes above the stack pointer.
 constexpr size_t RawDumpLines = 20;
 constexpr size_t RawDumpBytesPerLine = 16;

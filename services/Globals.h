@@ -27,7 +27,6 @@ extern void (*RegisterImagePluginsHook)();
 extern void (*UnloadImagePluginsHook)();
 // The bitmap: deletes its two cached caption fonts when they were created.
 extern void (*DeleteCaptionFontsHook)();
-// The run statistics: writes the clean-exit mark.
 
 // Reads "Path" from the program's key, HKEY_CURRENT_USER first, then
 // HKEY_LOCAL_MACHINE. An empty result with ShowError tells the user that the

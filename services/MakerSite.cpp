@@ -1,6 +1,6 @@
 #include "services/MakerSite.h"
 
-#include <cstdio>
+#include "services/ValueFunctions.h"
 
 const char* const MakerSiteAddress = "https://vantolux.example/";
 
@@ -11,12 +11,8 @@ const char* const ErrorPage = "error.php?error=";
 std::string ErrorPageAddress(int32_t Code, uint32_t Address, const std::string& Comment)
 {
     std::string S = std::string(MakerSiteAddress) + ErrorPage + std::to_string(Code);
-    if (Address != 0) {
-        char Hex[9];
-        std::snprintf(Hex, sizeof(Hex), "%08X", static_cast<unsigned>(Address));
-        S += "&eradr=";
-        S += Hex;
-    }
+    if (Address != 0)
+        S += "&eradr=" + Hex8(Address);
     if (!Comment.empty())
         S += "&comment=" + Comment;
     return S;

@@ -35,18 +35,29 @@ void SetName(TCpuInfo& Info, const std::string& Name)
 
 std::string Num(unsigned Value) { return std::to_string(Value); }
 
-void StoreRegs(const TCpuIdRegs& R, uint8_t* Out)
-{
-    const uint32_t Words[4] = {R.Eax, R.Ebx, R.Ecx, R.Edx};
-    for (int W = 0; W < 4; ++W)
-        for (int B = 0; B < 4; ++B)
-            Out[W * 4 + B] = static_cast<uint8_t>(Words[W] >> (8 * B));
-}
-
-void StoreWord(uint32_t Word, char* Out)
+// One register as its 4 bytes in memory order.
+template <typename Byte>
+void StoreWord(uint32_t Word, Byte* Out)
 {
     for (int B = 0; B < 4; ++B)
-        Out[B] = static_cast<char>(Word >> (8 * B));
+        Out[B] = static_cast<Byte>(Word >> (8 * B));
+}
+
+// EAX, EBX, ECX, EDX as 16 bytes.
+template <typename Byte>
+void StoreRegs(const TCpuIdRegs& R, Byte* Out)
+{
+    StoreWord(R.Eax, Out);
+    StoreWord(R.Ebx, Out + 4);
+    StoreWord(R.Ecx, Out + 8);
+    StoreWord(R.Edx, Out + 12);
+}
+
+// "Vendor(Family:F Model:M Stepping:S)" for a family without a name of its own.
+std::string SignatureName(const char* Vendor, const TCpuInfo& Info)
+{
+    return std::string(Vendor) + "(Family:" + Num(Info.Family) + " Model:" + Num(Info.Model) + " Stepping:" +
+        Num(Info.Stepping) + ")";
 }
 
 // Family, model and stepping from the signature in EAX of function 1 (or
@@ -77,13 +88,8 @@ bool ReadExtended(const TCpuIdFunction& CpuId, TCpuInfo& Info)
     DecodeSignature(Sig.Eax, Info);
     Info.Features = Sig.Edx;
     char* Out = Info.Name;
-    for (uint32_t F = FunctionBrandFirst; F <= FunctionBrandLast && F <= Highest; ++F, Out += 16) {
-        const TCpuIdRegs R = CpuId(F);
-        StoreWord(R.Eax, Out);
-        StoreWord(R.Ebx, Out + 4);
-        StoreWord(R.Ecx, Out + 8);
-        StoreWord(R.Edx, Out + 12);
-    }
+    for (uint32_t F = FunctionBrandFirst; F <= FunctionBrandLast && F <= Highest; ++F, Out += 16)
+        StoreRegs(CpuId(F), Out);
     return true;
 }
 
@@ -169,8 +175,7 @@ std::string IntelName(TCpuInfo& Info)
             return "Celeron";
         return Info.BrandIndex == 14 ? "Xeon" : "Pentium 4";
     default:
-        return "Intel(Family:" + Num(Info.Family) + " Model:" + Num(Info.Model) + " Stepping:" +
-            Num(Info.Stepping) + ")";
+        return SignatureName("Intel", Info);
     }
 }
 
@@ -216,8 +221,7 @@ std::string AmdName(const TCpuInfo& Info)
             return "Unknown AMD Model (" + Num(Info.Model) + ")";
         }
     default:
-        return "AMD(Family:" + Num(Info.Family) + " Model:" + Num(Info.Model) + " Stepping:" +
-            Num(Info.Stepping) + ")";
+        return SignatureName("AMD", Info);
     }
 }
 

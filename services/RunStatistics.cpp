@@ -106,6 +106,8 @@ void TRunStatistics::CheckPreviousRun()
     Started = Env.TickCount();
 }
 
+int32_t TRunStatistics::PreviousErrors() { return ReadCount(ValPreviousErrors); }
+
 void TRunStatistics::RememberMainWindow(int32_t Wnd, bool Force)
 {
     if (Another)

@@ -42,6 +42,8 @@ public:
     int32_t RememberedWnd() const { return Remembered; }
     const TErrorClasses& Classes() const { return Current; }
     uint32_t StartTick() const { return Started; }
+    // The stored count of errors since the last clean exit.
+    int32_t PreviousErrors();
 
 private:
     int32_t ReadCount(const std::string& Name);

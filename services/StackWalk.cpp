@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "services/Errors.h"
+#include "services/ValueFunctions.h"
 
 namespace {
 
@@ -48,13 +49,6 @@ uint32_t StackWord(const TStackView& View, uint32_t Address)
     if (!ReadStack(View, Address, &Value, sizeof(Value)))
         throw Exception("Stack not readable");
     return Value;
-}
-
-void AppendHex8(std::string& Text, uint32_t Value)
-{
-    static const char Digits[] = "0123456789ABCDEF";
-    for (int Shift = 28; Shift >= 0; Shift -= 4)
-        Text += Digits[(Value >> Shift) & 0xF];
 }
 
 bool IsIndirectCall(uint8_t Opcode, uint8_t ModRM)
@@ -244,7 +238,7 @@ std::string StackTraceText(uint32_t Frame, const TStackView& View, bool Short)
             Text += ShortCutMark;
             break;
         }
-        AppendHex8(Text, Call);
+        Text += Hex8(Call);
         if (Short)
             Text += ShortSeparator;
         else

@@ -3,8 +3,6 @@
 namespace {
 // Constant-initialised, so a thread's copy exists without running any code.
 thread_local ThreadCrashState State;
-
-const char* const NothingCaptured = "no";
 }  // namespace
 
 ThreadCrashState& CurrentThreadState() noexcept { return State; }

@@ -28,6 +28,9 @@ struct ThreadCrashState {
     bool Reporting = false;  // this thread is writing a crash report
 };
 
+// The trace and dump text of a thread whose state InitThreadState reset.
+inline constexpr const char* NothingCaptured = "no";
+
 // The calling thread's state; every field is zero or empty (Slot -1) until
 // the thread changes it.
 ThreadCrashState& CurrentThreadState() noexcept;

@@ -1,6 +1,7 @@
 #include "services/ValueFunctions.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -13,6 +14,13 @@ const int VersionNumbers[4] = {3, 0, 1, 0};
 }
 
 std::string Int2Str(int32_t Value) { return std::to_string(Value); }
+
+std::string Hex8(uint32_t Value)
+{
+    char Buf[9];
+    std::snprintf(Buf, sizeof(Buf), "%08X", static_cast<unsigned>(Value));
+    return Buf;
+}
 
 bool TryStrToInt(const std::string& Text, int32_t& Value)
 {

@@ -5,6 +5,8 @@
 #include <string>
 
 std::string Int2Str(int32_t Value);
+// 8 upper-case hexadecimal digits.
+std::string Hex8(uint32_t Value);
 int32_t StrToIntOrZero(const std::string& Text);
 int32_t StrToIntDef(const std::string& Text, int32_t Default);
 // Parses the whole text as a 32-bit signed decimal number (optional sign, no blanks).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "services/BugReport.h"
 #include "services/Errors.h"
 #include "services/LogWriter.h"
 #include "services/ThreadState.h"
@@ -12,8 +13,6 @@ std::atomic<uint8_t> ShowClosing{0};
 int32_t LastMonitor = 0;
 
 namespace {
-
-constexpr UINT ReportExitCode = 217;
 
 int32_t NoRunningShows(HANDLE& ThreadHandle, int32_t& ScreenIndex)
 {
