@@ -103,12 +103,7 @@ TEST(AbstractSettingsList, LoadOverAnEmptyStoreKeepsEveryValue)
     TTextStore Store;
     S->SetSaver(&Store);
     S->Load();
-    EXPECT_EQ(S->Delay, -7);
-    EXPECT_FALSE(S->Flag);
-    EXPECT_EQ(S->Offset, 2147483647);
-    EXPECT_TRUE(S->Other);
-    EXPECT_FALSE(S->Odd);
-    EXPECT_EQ(S->Caption, "Hello");
+    ExpectChangedItemsAndCaption(*S);
 }
 
 // Integers and booleans read leniently from text: whatever is no decimal

@@ -65,12 +65,7 @@ TEST_F(RegistrySaver, SavesTextNumbersAndExactBinaryBlocksAndLoadsThemBack)
     auto L = CreateSettings<TTestSettings>();
     L->SetSaver(&Next);
     L->Load();
-    EXPECT_EQ(L->Delay, -7);
-    EXPECT_FALSE(L->Flag);
-    EXPECT_EQ(L->Offset, 2147483647);
-    EXPECT_TRUE(L->Other);
-    EXPECT_FALSE(L->Odd);
-    EXPECT_EQ(L->Caption, "Hello");
+    ExpectChangedItemsAndCaption(*L);
     EXPECT_EQ(L->Bytes, S->Bytes);
     EXPECT_EQ(std::memcmp(L->Color, S->Color, TTestSettings::ColorSize), 0);
     EXPECT_EQ(L->Ratio, -2.25);
