@@ -243,7 +243,7 @@ TGlobalFrameManager::TGlobalFrameManager(TStringSettingsStore* TheSaver, int32_t
 {
     if (Layout.Screens != 0 && !IsLayout(Layout.Screens))
         myExcept("errframe " + Int2Str(Layout.Screens));
-    if (Layout.RandomScreensLast < 0 || Layout.RandomScreensLast > 4)
+    if (Layout.RandomScreensLast < 0 || Layout.RandomScreensLast >= TFrameLayout::RandomScreensSize)
         myExcept("errframe2 " + Int2Str(Layout.RandomScreensLast));
     // A layout of 0 pictures would make empty frames: no layout at all.
     for (int32_t I = 0; I <= Layout.RandomScreensLast; ++I)

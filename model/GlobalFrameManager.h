@@ -19,12 +19,14 @@ class TAbstractFrameManager;
 class TPicList;
 
 // The pictures-per-screen settings the order keeps its own copy of (here with
-// the settings' defaults).
+// the settings' defaults, which the settings take from here).
 struct TFrameLayout {
-    int32_t Screens = 0;                          // 1, 4, 9, 16 or 25; 0 = from RandomScreens each frame
-    uint8_t RandomScreens[5] = {1, 4, 9, 16, 25};  // the layouts to choose from
-    int32_t RandomScreensLast = 4;                // index of the last valid RandomScreens byte, 0..4
-    bool Random1often = true;                     // the first layout comes more often
+    static constexpr int32_t RandomScreensSize = 5;
+
+    int32_t Screens = 0;  // 1, 4, 9, 16 or 25; 0 = from RandomScreens each frame
+    uint8_t RandomScreens[RandomScreensSize] = {1, 4, 9, 16, 25};  // the layouts to choose from
+    int32_t RandomScreensLast = RandomScreensSize - 1;  // index of the last valid RandomScreens byte
+    bool Random1often = true;                           // the first layout comes more often
 };
 
 class TAbstractGlobalFrameManager {

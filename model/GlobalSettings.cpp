@@ -75,7 +75,7 @@ void TGlobalSettings::SetDefaults()
     ShowExtension = false;
     ShowFolder = false;
     Font = DefaultCaptionFont();
-    FontColor = MakeColorRef(0, 255, 0);
+    FontColor = DefaultFontColor;
     TextOverlay = true;
     rtresize = true;
     Resize = ResizeGood;

@@ -51,6 +51,8 @@ constexpr TColorRef MakeColorRef(uint8_t R, uint8_t G, uint8_t B)
 {
     return static_cast<TColorRef>(R) | (static_cast<TColorRef>(G) << 8) | (static_cast<TColorRef>(B) << 16);
 }
+// The built-in caption colour: green.
+constexpr TColorRef DefaultFontColor = MakeColorRef(0, 255, 0);
 
 class TGlobalSettings : public TAbstractSettingsList {
 public:
@@ -97,7 +99,7 @@ public:
     bool ShowFolder = false;
     int32_t TextPos = TextBottom;
     TFontRecord Font = DefaultCaptionFont();
-    TColorRef FontColor = MakeColorRef(0, 255, 0);
+    TColorRef FontColor = DefaultFontColor;
     bool Textbg = false;           // transparent caption background
     bool TextOverlay = true;       // caption margin from the edge; read, never written
 

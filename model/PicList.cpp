@@ -25,6 +25,9 @@ size_t ExtensionStart(const std::string& Name)
     return Dot;
 }
 
+// The order of an item's sorted names.
+bool NameLess(const std::string& A, const std::string& B) { return CompareNames(A, B) < 0; }
+
 [[noreturn]] void IndexError(int32_t Index)
 {
     throw Exception("List index exceeds bounds (" + std::to_string(Index) + ")");
@@ -173,8 +176,7 @@ void TPicList::AddPhoto(const std::string& Name)
 {
     PlatformLockGuard G(Guard);
     TFolderItem& Root = Item(0);
-    auto It = std::lower_bound(Root.Filtered.begin(), Root.Filtered.end(), Name,
-                               [](const std::string& A, const std::string& B) { return CompareNames(A, B) < 0; });
+    auto It = std::lower_bound(Root.Filtered.begin(), Root.Filtered.end(), Name, NameLess);
     // Names that compare equal may differ in case: only the exact one goes.
     for (; It != Root.Filtered.end() && CompareNames(*It, Name) == 0; ++It) {
         if (*It == Name) {
@@ -202,8 +204,7 @@ void TPicList::AddFiltered(int32_t ItemIndex, const std::string& Name)
 {
     PlatformLockGuard G(Guard);
     TStrings& F = Item(ItemIndex).Filtered;
-    auto It = std::lower_bound(F.begin(), F.end(), Name,
-                               [](const std::string& A, const std::string& B) { return CompareNames(A, B) < 0; });
+    auto It = std::lower_bound(F.begin(), F.end(), Name, NameLess);
     if (It != F.end() && *It == Name)
         return;
     F.insert(It, Name);

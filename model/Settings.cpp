@@ -20,8 +20,6 @@ const char* const RandomScreensName = "RandomScreens";
 
 // "Order" keeps the display order in its low three bits.
 constexpr int32_t OrderModulus = 8;
-// The layouts a random choice is made from when "RandomScreens" holds none.
-constexpr uint8_t DefaultRandomScreens[TSettings::RandomScreensSize] = {1, 4, 9, 16, 25};
 
 // Headings of the settings in the event log.
 const char* const GlobalSettingsHeading = "Global Settings";
@@ -82,8 +80,10 @@ void TSettings::RegisterItems()
 
 void TSettings::SetDefaultRandomScreens()
 {
-    std::memcpy(RandomScreens, DefaultRandomScreens, RandomScreensSize);
-    RandomScreensLast = RandomScreensSize - 1;
+    // The layouts a random choice is made from when "RandomScreens" holds none.
+    const TFrameLayout Defaults;
+    std::memcpy(RandomScreens, Defaults.RandomScreens, RandomScreensSize);
+    RandomScreensLast = Defaults.RandomScreensLast;
 }
 
 void TSettings::SetDefaults()

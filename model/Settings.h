@@ -20,7 +20,7 @@ public:
     // Bits of "Order" above the display order.
     static constexpr int32_t OrderStartFromRandom = 8;
     static constexpr int32_t OrderStartFromPrevious = 16;
-    static constexpr int32_t RandomScreensSize = 5;
+    static constexpr int32_t RandomScreensSize = TFrameLayout::RandomScreensSize;
     // FixedEffect, FixedSub: no effect (variant) forced.
     static constexpr int32_t NoFixedEffect = -1;
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "services/Errors.h"
 #include "services/LogWriter.h"
 #include "tests/model/TestSettings.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
 
@@ -41,16 +41,6 @@ public:
     int32_t ReadBinary(const std::string&, void*, int32_t) override { return 0; }
     void WriteBinary(const std::string&, const void*, int32_t) override {}
 };
-
-void ExpectError(const std::function<void()>& F, const std::string& Message)
-{
-    try {
-        F();
-        ADD_FAILURE() << "no exception, expected " << Message;
-    } catch (const Exception& E) {
-        EXPECT_EQ(E.Message(), Message);
-    }
-}
 
 }  // namespace
 
@@ -103,12 +93,7 @@ TEST(AbstractSettingsList, LoadOverAnEmptyStoreKeepsEveryValue)
     TTextStore Store;
     S->SetSaver(&Store);
     S->Load();
-    EXPECT_EQ(S->Delay, -7);
-    EXPECT_FALSE(S->Flag);
-    EXPECT_EQ(S->Offset, 2147483647);
-    EXPECT_TRUE(S->Other);
-    EXPECT_FALSE(S->Odd);
-    EXPECT_EQ(S->Caption, "Hello");
+    ExpectChangedItemsAndCaption(*S);
 }
 
 // Integers and booleans read leniently from text: whatever is no decimal
@@ -175,9 +160,9 @@ TEST(AbstractSettingsList, AnItemOfAnotherKindIsAnInternalError)
     S->SetSaver(&Store);
     int32_t Field = 0;
     S->AddRawItem(2, "Strange", &Field, 0);
-    ExpectError([&] { S->SetDefaults(); }, "wrt");
-    ExpectError([&] { S->Load(); }, "wrt");
-    ExpectError([&] { S->Save(); }, "wrt");
+    EXPECT_EQ(ErrorOf([&] { S->SetDefaults(); }), "wrt");
+    EXPECT_EQ(ErrorOf([&] { S->Load(); }), "wrt");
+    EXPECT_EQ(ErrorOf([&] { S->Save(); }), "wrt");
     const std::string& Last = LogWriter.load()->Log()->Lines().back();
     EXPECT_NE(Last.find("myExcept: wrt"), std::string::npos) << Last;
 }
@@ -185,7 +170,7 @@ TEST(AbstractSettingsList, AnItemOfAnotherKindIsAnInternalError)
 TEST(AbstractSettingsList, LoadingOrSavingWithoutASaverIsAnInternalError)
 {
     auto S = CreateSettings<TTestSettings>();
-    ExpectError([&] { S->Load(); }, "no saver");
-    ExpectError([&] { S->Save(); }, "no saver");
+    EXPECT_EQ(ErrorOf([&] { S->Load(); }), "no saver");
+    EXPECT_EQ(ErrorOf([&] { S->Save(); }), "no saver");
     ExpectDefaults(*S);
 }

@@ -102,7 +102,7 @@ protected:
         M = std::make_unique<TGlobalFrameManager>(nullptr, Screens, 20, Order, Layout);
         M->CreateListChanges(L);
     }
-    void Remove(std::initializer_list<int32_t> Indices)
+    void Remove(const std::vector<int32_t>& Indices)
     {
         for (int32_t I : Indices)
             M->ListChanges->AddRemoved(I);
@@ -167,12 +167,7 @@ TEST_F(OrderRemoval, RandomPassShowsEveryRemainingPictureOnce)
                 std::find(Gone.begin(), Gone.end(), I) == Gone.end())
                 Left.insert(N);
         }
-        for (int32_t G : Gone)
-            M->ListChanges->AddRemoved(G);
-        M->ListChanges->BuildMap();
-        M->ApplyListChanges();
-        L.FilterOutList(M->ListChanges->Removed);
-        M->ListChanges->Clear();
+        Remove(Gone);
         ASSERT_EQ(M->PictureCount, 18);
         EXPECT_NO_THROW(M->CheckRandomList());
         std::multiset<std::string> Rest;

@@ -65,12 +65,7 @@ TEST(LogSettingsSaver, ReadsNothingButEmptiesByteStrings)
     TLogSettingsSaver Saver(nullptr);
     S->SetSaver(&Saver);
     S->Load();
-    EXPECT_EQ(S->Delay, -7);
-    EXPECT_FALSE(S->Flag);
-    EXPECT_EQ(S->Offset, 2147483647);
-    EXPECT_TRUE(S->Other);
-    EXPECT_FALSE(S->Odd);
-    EXPECT_EQ(S->Caption, "Hello");
+    ExpectChangedItemsAndCaption(*S);
     EXPECT_EQ(S->Color[0], 255);
     EXPECT_EQ(S->Ratio, -2.25);
     EXPECT_EQ(S->Bytes, "");

@@ -8,7 +8,7 @@
 #include "model/RegistryAndFileSettingsSaver.h"
 #include "services/Errors.h"
 #include "services/ProgramKey.h"
-#include "services/WinHandles.h"
+#include "tests/model/ProgramKeyValues.h"
 #include "tests/model/TestSettings.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 const char* const DataFolder = "C:\\data\\Vantolux";
 
 // Works on the program's key itself, starting from no key at all.
-class RegistrySaver : public ::testing::Test {
+class RegistrySaver : public ::testing::Test, protected TProgramKeyValues {
 protected:
     void SetUp() override
     {
@@ -26,60 +26,7 @@ protected:
         ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, ProgramKeyPath, 0, KEY_ALL_ACCESS, Key.Receive()), ERROR_SUCCESS);
     }
 
-    void Put(const std::string& Name, DWORD Type, const std::string& Bytes)
-    {
-        static const BYTE Empty = 0;
-        const BYTE* Data = Bytes.empty() ? &Empty : reinterpret_cast<const BYTE*>(Bytes.data());
-        ASSERT_EQ(RegSetValueExA(Key.Get(), Name.c_str(), 0, Type, Data, static_cast<DWORD>(Bytes.size())),
-                  ERROR_SUCCESS);
-    }
-    void PutText(const std::string& Name, const std::string& Text)
-    {
-        Put(Name, REG_SZ, std::string(Text.c_str(), Text.size() + 1));
-    }
-    void PutDword(const std::string& Name, DWORD V)
-    {
-        Put(Name, REG_DWORD, std::string(reinterpret_cast<const char*>(&V), sizeof(V)));
-    }
-
-    // The stored bytes of Name; false when it does not exist.
-    bool Get(const std::string& Name, DWORD& Type, std::string& Bytes)
-    {
-        DWORD Size = 0;
-        if (RegQueryValueExA(Key.Get(), Name.c_str(), nullptr, &Type, nullptr, &Size) != ERROR_SUCCESS)
-            return false;
-        Bytes.assign(Size, '\0');
-        EXPECT_EQ(RegQueryValueExA(Key.Get(), Name.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(&Bytes[0]), &Size),
-                  ERROR_SUCCESS);
-        Bytes.resize(Size);
-        return true;
-    }
-    // A text value as the program stores it: REG_SZ, its terminating NUL stripped.
-    std::string GetText(const std::string& Name)
-    {
-        DWORD Type = 0;
-        std::string Bytes;
-        if (!Get(Name, Type, Bytes))
-            return "(missing)";
-        EXPECT_EQ(Type, static_cast<DWORD>(REG_SZ)) << Name;
-        EXPECT_FALSE(Bytes.empty()) << Name;
-        EXPECT_EQ(Bytes.back(), '\0') << Name;
-        if (!Bytes.empty() && Bytes.back() == '\0')
-            Bytes.pop_back();
-        return Bytes;
-    }
-    std::string GetBinary(const std::string& Name)
-    {
-        DWORD Type = 0;
-        std::string Bytes;
-        if (!Get(Name, Type, Bytes))
-            return "(missing)";
-        EXPECT_EQ(Type, static_cast<DWORD>(REG_BINARY)) << Name;
-        return Bytes;
-    }
-
     std::unique_ptr<TRegistryAndFileSettingsSaver> Saver;
-    UniqueRegKey Key;
 };
 
 std::string Bin(const char* Bytes, size_t N) { return std::string(Bytes, N); }
@@ -118,12 +65,7 @@ TEST_F(RegistrySaver, SavesTextNumbersAndExactBinaryBlocksAndLoadsThemBack)
     auto L = CreateSettings<TTestSettings>();
     L->SetSaver(&Next);
     L->Load();
-    EXPECT_EQ(L->Delay, -7);
-    EXPECT_FALSE(L->Flag);
-    EXPECT_EQ(L->Offset, 2147483647);
-    EXPECT_TRUE(L->Other);
-    EXPECT_FALSE(L->Odd);
-    EXPECT_EQ(L->Caption, "Hello");
+    ExpectChangedItemsAndCaption(*L);
     EXPECT_EQ(L->Bytes, S->Bytes);
     EXPECT_EQ(std::memcmp(L->Color, S->Color, TTestSettings::ColorSize), 0);
     EXPECT_EQ(L->Ratio, -2.25);

@@ -14,18 +14,12 @@
 #include "services/FileUtils.h"
 #include "services/Globals.h"
 #include "services/ProgramKey.h"
+#include "services/ShellFolders.h"
 #include "services/WinHandles.h"
 #include "tests/support/FileTree.h"
 #include "tests/support/ErrorOf.h"
 
 namespace {
-
-std::string TempFolder()
-{
-    char Buf[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, Buf);
-    return Buf;
-}
 
 bool Exists(const std::string& Name) { return GetFileAttributesA(Name.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -50,7 +44,7 @@ class SettingsPicList : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Dir = TempFolder() + "vantolux-settings-" + std::to_string(GetCurrentProcessId());
+        Dir = TempDir() + "vantolux-settings-" + std::to_string(GetCurrentProcessId());
         RemoveFileTree(Dir);
         ASSERT_TRUE(CreateDirectoryA(Dir.c_str(), nullptr));
         const LONG R = RegDeleteTreeA(HKEY_CURRENT_USER, ProgramKeyPath);

@@ -102,3 +102,14 @@ inline void ChangeEverything(TTestSettings& S)
     std::memcpy(S.Color, Red, TTestSettings::ColorSize);
     S.Ratio = -2.25;
 }
+
+// The items and the text as ChangeEverything leaves them.
+inline void ExpectChangedItemsAndCaption(const TTestSettings& S)
+{
+    EXPECT_EQ(S.Delay, -7);
+    EXPECT_FALSE(S.Flag);
+    EXPECT_EQ(S.Offset, 2147483647);
+    EXPECT_TRUE(S.Other);
+    EXPECT_FALSE(S.Odd);
+    EXPECT_EQ(S.Caption, "Hello");
+}
