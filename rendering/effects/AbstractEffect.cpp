@@ -15,6 +15,7 @@
 
 namespace {
 constexpr int32_t VerticesPerItem = 6;
+static_assert(VerticesPerItem == TRenderer::QuadVertexCount, "an item is one screen quad");
 constexpr int32_t TrianglesPerItem = 2;
 constexpr uint32_t VertexStride = sizeof(TTexturedVertex);
 // The texture the item list, the wipe strips and the fade quad are drawn from.
@@ -171,15 +172,9 @@ void TAbstractEffect::AllocQuads(int32_t Count)
         Vertices.assign(static_cast<size_t>(ItemCapacity) * VerticesPerItem, TTexturedVertex{});
     }
     LastItem = ItemCapacity - 1;
-    if (ItemCapacity >= 6) {
-        const float W = Renderer->HalfWidth;
-        const float H = Renderer->HalfHeight;
-        const TTexturedVertex Screen[VerticesPerItem] = {
-            {-W, H, 0, 0, 0, -1, 0, 0},  {W, H, 0, 0, 0, -1, 1, 0}, {-W, -H, 0, 0, 0, -1, 0, 1},
-            {-W, -H, 0, 0, 0, -1, 0, 1}, {W, H, 0, 0, 0, -1, 1, 0}, {W, -H, 0, 0, 0, -1, 1, 1},
-        };
-        std::copy(Screen, Screen + VerticesPerItem, Vertices.begin());
-    }
+    // Item 0: the renderer's screen-filling quad.
+    if (ItemCapacity >= 6)
+        std::copy(Renderer->Quad, Renderer->Quad + VerticesPerItem, Vertices.begin());
 }
 
 void TAbstractEffect::Draw3DFrame()
