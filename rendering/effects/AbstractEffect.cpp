@@ -299,17 +299,8 @@ void TAbstractEffect::DrawFadeQuad()
     const auto Opacity = static_cast<uint32_t>(RoundHalfEven((1.0 - static_cast<double>(P)) * 255.0));
     Engine->SetRenderState(RenderTextureFactor, MakeArgb(Opacity, 0, 0, 0));
     Engine->SetTexture(0, Renderer3D->TextureManager->GetTexture(EffectTexturePosition));
-    Engine->SetTextureStageState(0, ColorOp, OpSelectArg1);
-    Engine->SetTextureStageState(0, ColorArg1, ArgTexture);
-    Engine->SetTextureStageState(0, AlphaOp, OpSelectArg1);
-    Engine->SetTextureStageState(0, AlphaArg1, ArgTextureFactor);
-    Engine->SetSamplerState(0, SamplerAddressU, AddressClamp);
-    Engine->SetSamplerState(0, SamplerAddressV, AddressClamp);
-    Engine->SetSamplerState(0, SamplerMagFilter, FilterPoint);
-    Engine->SetSamplerState(0, SamplerMinFilter, FilterPoint);
-    Engine->SetSamplerState(0, SamplerMipFilter, FilterPoint);
-    Engine->SetTextureStageState(1, ColorOp, OpDisable);
-    Engine->SetTextureStageState(1, AlphaOp, OpDisable);
+    // The texture factor's alpha is the opacity.
+    Renderer3D->SetupStageStates(0, ArgTextureFactor, FilterPoint);
     TTexturedVertex Shifted[TRenderer::QuadVertexCount];
     Renderer3D->ShiftedQuad(Shifted, EffectDepth);
     for (int32_t K = 0; K < VerticesPerItem; ++K) {
