@@ -2,32 +2,15 @@
 
 #include "imaging/Bitmap.h"
 #include "rendering/ScreenGrab.h"
-
-namespace {
-
-// The whole screen's device context, released when it goes.
-class TScreenDC {
-public:
-    TScreenDC() : DC(GetDC(nullptr)) {}
-    ~TScreenDC()
-    {
-        if (DC)
-            ReleaseDC(nullptr, DC);
-    }
-    TScreenDC(const TScreenDC&) = delete;
-    TScreenDC& operator=(const TScreenDC&) = delete;
-    HDC DC;
-};
-
-}  // namespace
+#include "services/WindowDC.h"
 
 TScreenGrab DefaultScreenGrab()
 {
     TScreenGrab G;
     G.Copy = [](TBitmap& Into, int32_t Left, int32_t Top) {
-        TScreenDC Screen;
-        if (Screen.DC && Into.DC) {
-            BitBlt(Into.DC, 0, 0, Into.Width, Into.Height, Screen.DC, Left, Top, SRCCOPY);
+        const UniqueWindowDC Screen(nullptr);
+        if (Screen.Get() && Into.DC) {
+            BitBlt(Into.DC, 0, 0, Into.Width, Into.Height, Screen.Get(), Left, Top, SRCCOPY);
             GdiFlush();
         }
     };

@@ -59,31 +59,29 @@ void TShowSyncronizer::SetCallback(TSyncCallback TheCallback, const std::atomic<
 
 bool TShowSyncronizer::CallbackPending() const { return PendingFlag && PendingFlag->load(); }
 
-bool TShowSyncronizer::AllArrived() const
+template <typename Predicate>
+bool TShowSyncronizer::EveryScreen(Predicate Holds) const
 {
     const int32_t N = ScreenCount;
     for (int32_t I = 0; I < N; ++I)
-        if (TakesPart(I) && !Arrived[I])
+        if (TakesPart(I) && !Holds(I))
             return false;
     return true;
+}
+
+bool TShowSyncronizer::AllArrived() const
+{
+    return EveryScreen([this](int32_t I) { return Arrived[I].load(); });
 }
 
 bool TShowSyncronizer::NoneArrived() const
 {
-    const int32_t N = ScreenCount;
-    for (int32_t I = 0; I < N; ++I)
-        if (TakesPart(I) && Arrived[I])
-            return false;
-    return true;
+    return EveryScreen([this](int32_t I) { return !Arrived[I].load(); });
 }
 
 bool TShowSyncronizer::AllWaiting() const
 {
-    const int32_t N = ScreenCount;
-    for (int32_t I = 0; I < N; ++I)
-        if (TakesPart(I) && !Waiting[I])
-            return false;
-    return true;
+    return EveryScreen([this](int32_t I) { return Waiting[I].load(); });
 }
 
 int32_t TShowSyncronizer::MinFrame() const

@@ -81,6 +81,9 @@ private:
     void PollUntil(uint32_t Ms, int32_t Slot, Predicate Done);
     void WaitInit();
     bool TakesPart(int32_t Slot) const { return !Deregistered[Slot]; }
+    // Whether Holds(Slot) for every screen that takes part.
+    template <typename Predicate>
+    bool EveryScreen(Predicate Holds) const;
     // The turn moves to the next or previous screen that takes part.
     void AdvanceTurn();
     void StepTurnBack();

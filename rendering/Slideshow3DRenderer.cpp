@@ -54,17 +54,7 @@ void TSlideshow3DRenderer::DrawScene()
     using namespace EngineState;
     if (DrawBase) {
         Engine->SetTexture(0, TextureManager->GetTexture(CurrentPosition));
-        Engine->SetTextureStageState(0, ColorOp, OpSelectArg1);
-        Engine->SetTextureStageState(0, ColorArg1, ArgTexture);
-        Engine->SetTextureStageState(0, AlphaOp, OpSelectArg1);
-        Engine->SetTextureStageState(0, AlphaArg1, ArgDiffuse);
-        Engine->SetSamplerState(0, SamplerAddressU, AddressClamp);
-        Engine->SetSamplerState(0, SamplerAddressV, AddressClamp);
-        Engine->SetSamplerState(0, SamplerMagFilter, FilterLinear);
-        Engine->SetSamplerState(0, SamplerMinFilter, FilterLinear);
-        Engine->SetSamplerState(0, SamplerMipFilter, FilterLinear);
-        Engine->SetTextureStageState(1, ColorOp, OpDisable);
-        Engine->SetTextureStageState(1, AlphaOp, OpDisable);
+        SetupStageStates(0, ArgDiffuse, FilterLinear);
         TTexturedVertex Shifted[QuadVertexCount];
         ShiftedQuad(Shifted, 0);
         Engine->SetVertexShader(TexturedVertexFormat);
@@ -77,16 +67,21 @@ void TSlideshow3DRenderer::DrawScene()
 
 void TSlideshow3DRenderer::SetupStates(uint32_t Stage)
 {
+    SetupStageStates(Stage, EngineState::ArgDiffuse, EngineState::FilterPoint);
+}
+
+void TSlideshow3DRenderer::SetupStageStates(uint32_t Stage, uint32_t AlphaArg, uint32_t Filter)
+{
     using namespace EngineState;
     Engine->SetTextureStageState(Stage, ColorOp, OpSelectArg1);
     Engine->SetTextureStageState(Stage, ColorArg1, ArgTexture);
     Engine->SetTextureStageState(Stage, AlphaOp, OpSelectArg1);
-    Engine->SetTextureStageState(Stage, AlphaArg1, ArgDiffuse);
+    Engine->SetTextureStageState(Stage, AlphaArg1, AlphaArg);
     Engine->SetSamplerState(Stage, SamplerAddressU, AddressClamp);
     Engine->SetSamplerState(Stage, SamplerAddressV, AddressClamp);
-    Engine->SetSamplerState(Stage, SamplerMagFilter, FilterPoint);
-    Engine->SetSamplerState(Stage, SamplerMinFilter, FilterPoint);
-    Engine->SetSamplerState(Stage, SamplerMipFilter, FilterPoint);
+    Engine->SetSamplerState(Stage, SamplerMagFilter, Filter);
+    Engine->SetSamplerState(Stage, SamplerMinFilter, Filter);
+    Engine->SetSamplerState(Stage, SamplerMipFilter, Filter);
     if (Stage == 0) {
         Engine->SetTextureStageState(1, ColorOp, OpDisable);
         Engine->SetTextureStageState(1, AlphaOp, OpDisable);

@@ -28,6 +28,9 @@ public:
     void AnimatePart();
     // The states effects draw their own geometry with on stage Stage.
     void SetupStates(uint32_t Stage);
+    // Stage Stage selects its texture's colour and AlphaArg's alpha, clamped
+    // and sampled with Filter; when Stage is 0, stage 1 is switched off.
+    void SetupStageStates(uint32_t Stage, uint32_t AlphaArg, uint32_t Filter);
     void SetupEffectStates() { SetupStates(0); }
 
     TAbstract3DEngine* Engine3D;

@@ -15,6 +15,7 @@
 
 namespace {
 constexpr int32_t VerticesPerItem = 6;
+static_assert(VerticesPerItem == TRenderer::QuadVertexCount, "an item is one screen quad");
 constexpr int32_t TrianglesPerItem = 2;
 constexpr uint32_t VertexStride = sizeof(TTexturedVertex);
 // The texture the item list, the wipe strips and the fade quad are drawn from.
@@ -171,15 +172,9 @@ void TAbstractEffect::AllocQuads(int32_t Count)
         Vertices.assign(static_cast<size_t>(ItemCapacity) * VerticesPerItem, TTexturedVertex{});
     }
     LastItem = ItemCapacity - 1;
-    if (ItemCapacity >= 6) {
-        const float W = Renderer->HalfWidth;
-        const float H = Renderer->HalfHeight;
-        const TTexturedVertex Screen[VerticesPerItem] = {
-            {-W, H, 0, 0, 0, -1, 0, 0},  {W, H, 0, 0, 0, -1, 1, 0}, {-W, -H, 0, 0, 0, -1, 0, 1},
-            {-W, -H, 0, 0, 0, -1, 0, 1}, {W, H, 0, 0, 0, -1, 1, 0}, {W, -H, 0, 0, 0, -1, 1, 1},
-        };
-        std::copy(Screen, Screen + VerticesPerItem, Vertices.begin());
-    }
+    // Item 0: the renderer's screen-filling quad.
+    if (ItemCapacity >= 6)
+        std::copy(Renderer->Quad, Renderer->Quad + VerticesPerItem, Vertices.begin());
 }
 
 void TAbstractEffect::Draw3DFrame()
@@ -304,17 +299,8 @@ void TAbstractEffect::DrawFadeQuad()
     const auto Opacity = static_cast<uint32_t>(RoundHalfEven((1.0 - static_cast<double>(P)) * 255.0));
     Engine->SetRenderState(RenderTextureFactor, MakeArgb(Opacity, 0, 0, 0));
     Engine->SetTexture(0, Renderer3D->TextureManager->GetTexture(EffectTexturePosition));
-    Engine->SetTextureStageState(0, ColorOp, OpSelectArg1);
-    Engine->SetTextureStageState(0, ColorArg1, ArgTexture);
-    Engine->SetTextureStageState(0, AlphaOp, OpSelectArg1);
-    Engine->SetTextureStageState(0, AlphaArg1, ArgTextureFactor);
-    Engine->SetSamplerState(0, SamplerAddressU, AddressClamp);
-    Engine->SetSamplerState(0, SamplerAddressV, AddressClamp);
-    Engine->SetSamplerState(0, SamplerMagFilter, FilterPoint);
-    Engine->SetSamplerState(0, SamplerMinFilter, FilterPoint);
-    Engine->SetSamplerState(0, SamplerMipFilter, FilterPoint);
-    Engine->SetTextureStageState(1, ColorOp, OpDisable);
-    Engine->SetTextureStageState(1, AlphaOp, OpDisable);
+    // The texture factor's alpha is the opacity.
+    Renderer3D->SetupStageStates(0, ArgTextureFactor, FilterPoint);
     TTexturedVertex Shifted[TRenderer::QuadVertexCount];
     Renderer3D->ShiftedQuad(Shifted, EffectDepth);
     for (int32_t K = 0; K < VerticesPerItem; ++K) {

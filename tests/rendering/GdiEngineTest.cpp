@@ -64,28 +64,7 @@ TEST(GdiEngine, PresentShowsTheBackBufferInTheWindow)
 
 // What the display itself shows at the window's place (the window sits at the
 // screen's top left corner), read through the screen's device context.
-std::vector<uint32_t> ReadScreen()
-{
-    HDC Screen = GetDC(nullptr);
-    HDC Memory = CreateCompatibleDC(Screen);
-    BITMAPINFO Info = {};
-    Info.bmiHeader.biSize = sizeof(Info.bmiHeader);
-    Info.bmiHeader.biWidth = W;
-    Info.bmiHeader.biHeight = -H;
-    Info.bmiHeader.biPlanes = 1;
-    Info.bmiHeader.biBitCount = 32;
-    void* Bits = nullptr;
-    HBITMAP Bitmap = CreateDIBSection(Memory, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
-    HGDIOBJ Old = SelectObject(Memory, Bitmap);
-    BitBlt(Memory, 0, 0, W, H, Screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    std::vector<uint32_t> Pixels(static_cast<const uint32_t*>(Bits), static_cast<const uint32_t*>(Bits) + W * H);
-    SelectObject(Memory, Old);
-    DeleteObject(Bitmap);
-    DeleteDC(Memory);
-    ReleaseDC(nullptr, Screen);
-    return Pixels;
-}
+std::vector<uint32_t> ReadScreen() { return ReadPixels(nullptr, W, H); }
 
 TEST(GdiEngine, APresentedFrameReachesTheDisplayAtOnce)
 {

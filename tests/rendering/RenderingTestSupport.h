@@ -27,7 +27,6 @@
 #include "services/Errors.h"
 #include "tests/support/ErrorOf.h"
 
-// Runs F and gives the message of the internal error it raised ("(none)").
 // One screen of a show: run state, settings, the screen's state and its
 // picture bitmap (a wrapper over memory the fixture owns).
 struct TScreen {

@@ -1,5 +1,5 @@
 // A visible top-level window of a given client size for the engine tests, and
-// a read-back of what its device context shows.
+// a read-back of what a device context shows.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +10,20 @@
 
 #include "imaging/Bitmap.h"
 #include "services/WindowDC.h"
+
+// The Width x Height pixels at the top left of Wnd's device context (Wnd null:
+// the whole screen's), blue, green, red with the fourth byte cleared.
+inline std::vector<uint32_t> ReadPixels(HWND Wnd, int32_t Width, int32_t Height)
+{
+    std::unique_ptr<TBitmap> Copy = TBitmap::Create(Width, Height);
+    const UniqueWindowDC DC(Wnd);
+    BitBlt(Copy->DC, 0, 0, Width, Height, DC.Get(), 0, 0, SRCCOPY);
+    Copy->SyncBits();
+    std::vector<uint32_t> Pixels(Copy->Bits, Copy->Bits + static_cast<size_t>(Width) * Height);
+    for (uint32_t& P : Pixels)
+        P &= 0x00FFFFFF;
+    return Pixels;
+}
 
 class TTestWindow {
 public:
@@ -41,19 +55,8 @@ public:
         }
     }
 
-    // The window's pixels as its device context holds them (blue, green, red;
-    // the fourth byte cleared).
-    std::vector<uint32_t> ReadBack() const
-    {
-        std::unique_ptr<TBitmap> Copy = TBitmap::Create(W, H);
-        UniqueWindowDC DC(Wnd);
-        BitBlt(Copy->DC, 0, 0, W, H, DC.Get(), 0, 0, SRCCOPY);
-        Copy->SyncBits();
-        std::vector<uint32_t> Pixels(Copy->Bits, Copy->Bits + static_cast<size_t>(W) * H);
-        for (uint32_t& P : Pixels)
-            P &= 0x00FFFFFF;
-        return Pixels;
-    }
+    // The window's pixels as its device context holds them.
+    std::vector<uint32_t> ReadBack() const { return ReadPixels(Wnd, W, H); }
 
     HWND Wnd = nullptr;
     int32_t W, H;
