@@ -1,6 +1,6 @@
 #include "main/CommandLine.h"
 
-#include <limits>
+#include "services/ValueFunctions.h"
 
 namespace {
 
@@ -17,29 +17,7 @@ std::string LowerCase(std::string Text)
 
 }  // namespace
 
-int32_t HandleFromText(const std::string& Text)
-{
-    size_t Pos = 0;
-    bool Negative = false;
-    if (Pos < Text.size() && (Text[Pos] == '+' || Text[Pos] == '-')) {
-        Negative = Text[Pos] == '-';
-        ++Pos;
-    }
-    if (Pos == Text.size())
-        return 0;
-    // The magnitude of the most negative value is one more than the largest.
-    const int64_t Limit = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + (Negative ? 1 : 0);
-    int64_t Value = 0;
-    for (; Pos < Text.size(); ++Pos) {
-        const char C = Text[Pos];
-        if (C < '0' || C > '9')
-            return 0;
-        Value = Value * 10 + (C - '0');
-        if (Value > Limit)
-            return 0;
-    }
-    return static_cast<int32_t>(Negative ? -Value : Value);
-}
+int32_t HandleFromText(const std::string& Text) { return StrToIntOrZero(Text); }
 
 TProgramMode ModeFromParam(const std::string& Param1)
 {

@@ -5,7 +5,6 @@
 #include "services/Globals.h"
 #include "services/RunStatistics.h"
 #include "shell/MainShow.h"
-#include "shell/Monitors.h"
 #include "shell/PasswordChange.h"
 
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include "model/PicList.h"
 #include "model/PicListFormat.h"
 #include "services/Errors.h"
+#include "services/FileUtils.h"
 #include "services/LogWriter.h"
 #include "services/ShellFolders.h"
 #include "services/ValueFunctions.h"
@@ -13,9 +14,6 @@ TPicListFileServices PicListFileServices;
 
 namespace {
 const char* const ListFileName = "\\piclist.dat";
-// The list is written here first and then moved over the real file, so that
-// a failed or interrupted save leaves the previous list whole.
-const char* const TempSuffix = ".tmp";
 const char* const PhotosFolder = "\\Photos";
 constexpr uint32_t LoadRetryMs = 500;
 constexpr uint32_t LoadSecondRetryMs = 2500;
@@ -158,37 +156,26 @@ bool TPicList::LoadFromFile(std::string& FileName)
 }
 
 namespace {
-// One attempt: the whole list into the temporary file, then over FileName.
+// One attempt: the whole list, flushed to the disk, replaces FileName at once.
 bool TryWriteList(const TPicList& List, const std::string& FileName, DWORD& Error)
 {
-    const std::string Temp = FileName + TempSuffix;
-    {
-        UniqueFile File(CreateFileA(Temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr));
-        if (!File) {
-            Error = GetLastError();
-            return false;
-        }
-        TFileSink Sink(File.Get());
+    const auto Write = [&List](HANDLE File, uint32_t& WriteError) {
+        TFileSink Sink(File);
         if (!WritePicListStream(List, Sink)) {
-            Error = Sink.Error;
-            File.Reset();
-            DeleteFileA(Temp.c_str());
+            WriteError = Sink.Error;
             return false;
         }
-        if (!FlushFileBuffers(File.Get())) {
-            Error = GetLastError();
-            File.Reset();
-            DeleteFileA(Temp.c_str());
+        if (!FlushFileBuffers(File)) {
+            WriteError = GetLastError();
             return false;
         }
-    }
-    if (!MoveFileExA(Temp.c_str(), FileName.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        Error = GetLastError();
-        DeleteFileA(Temp.c_str());
-        return false;
-    }
-    return true;
+        return true;
+    };
+    TWriteFileFailure Failure;
+    if (WriteFileWhole(FileName, 0, Write, Failure))
+        return true;
+    Error = Failure.Error;
+    return false;
 }
 }  // namespace
 

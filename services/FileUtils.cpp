@@ -4,6 +4,10 @@
 
 #include "services/WinHandles.h"
 
+namespace {
+const char* const TemporarySuffix = ".tmp";
+}  // namespace
+
 std::string LowerExtension(const std::string& Name)
 {
     const size_t Dot = Name.rfind('.');
@@ -57,4 +61,37 @@ void FileWriteTime(const std::string& Name, uint64_t& Time)
     FILETIME Write;
     if (GetFileTime(File.Get(), nullptr, nullptr, &Write))
         Time = (static_cast<uint64_t>(Write.dwHighDateTime) << 32) | Write.dwLowDateTime;
+}
+
+bool WriteFileWhole(const std::string& Path, uint32_t ShareMode, const TFileWriter& Write,
+                    TWriteFileFailure& Failure)
+{
+    const std::string Temporary = Path + TemporarySuffix;
+    const auto Fail = [&Failure](TWriteFileStep Step, uint32_t Error, const std::string& File) {
+        Failure = {Step, Error, File};
+        return false;
+    };
+    {
+        UniqueFile File(CreateFileA(Temporary.c_str(), GENERIC_WRITE, ShareMode, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!File)
+            return Fail(TWriteFileStep::Create, GetLastError(), Temporary);
+        uint32_t Error = 0;
+        if (!Write(File.Get(), Error)) {
+            File.Reset();
+            DeleteFileA(Temporary.c_str());
+            return Fail(TWriteFileStep::Write, Error, Temporary);
+        }
+        if (!CloseHandle(File.Release())) {
+            Error = GetLastError();
+            DeleteFileA(Temporary.c_str());
+            return Fail(TWriteFileStep::Close, Error, Temporary);
+        }
+    }
+    if (!MoveFileExA(Temporary.c_str(), Path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        const uint32_t Error = GetLastError();
+        DeleteFileA(Temporary.c_str());
+        return Fail(TWriteFileStep::Replace, Error, Path);
+    }
+    return true;
 }

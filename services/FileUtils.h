@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,20 @@ void ForceDir(const std::string& Dir);
 
 // The file's last-write time as a 64-bit FILETIME; 0 when it cannot be read.
 void FileWriteTime(const std::string& Name, uint64_t& Time);
+
+// Writing a file whole or not at all: the content goes to a temporary file
+// beside Path, which then replaces Path. Path itself is never opened, so a
+// failure leaves it as it was, and the temporary file is deleted.
+enum class TWriteFileStep { Create, Write, Close, Replace };
+struct TWriteFileFailure {
+    TWriteFileStep Step = TWriteFileStep::Create;
+    uint32_t Error = 0;  // the system's error code
+    std::string File;    // the file the step worked on
+};
+// Writes the content into the open file (a HANDLE); false, with Error set,
+// when it could not.
+using TFileWriter = std::function<bool(void* File, uint32_t& Error)>;
+// ShareMode: what others may do with the temporary file while it is written.
+// False, with Failure telling the failed step, when the file was not replaced.
+bool WriteFileWhole(const std::string& Path, uint32_t ShareMode, const TFileWriter& Write,
+                    TWriteFileFailure& Failure);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "services/DataPath.h"
+#include "services/FileUtils.h"
 #include "services/Heartbeat.h"
 #include "services/SystemVersion.h"
 #include "services/LogWriter.h"
@@ -17,7 +18,6 @@ const char* const WallpaperStyleValue = "WallpaperStyle";
 const char* const WallpaperStyleCentred = "0";
 const char* const TileWallpaperValue = "TileWallpaper";
 const char* const TileWallpaperOn = "1";
-const char* const TemporarySuffix = ".tmp";
 const uint32_t RetryDelayMs = 1000;
 
 const char* const WriteFailedText = "failed to write wallpaper to ";
@@ -34,34 +34,36 @@ void LogAttemptFailure(const char* Step, DWORD Error, const std::string& Name)
     WriteLog(std::string("wallpaper: ") + Step + " failed, error " + std::to_string(Error) + ", " + Name);
 }
 
-// One attempt: the whole file under a temporary name beside Path, then moved
-// over Path. Path is never opened for writing, so a failure leaves it as it was.
+const char* StepName(TWriteFileStep Step)
+{
+    switch (Step) {
+    case TWriteFileStep::Create:
+        return "create";
+    case TWriteFileStep::Write:
+        return "write";
+    case TWriteFileStep::Close:
+        return "close";
+    case TWriteFileStep::Replace:
+        return "replace";
+    }
+    return "?";
+}
+
+// One attempt: the whole file replaces Path at once, so a failure leaves it as
+// it was.
 bool WriteFileOnce(const TBitmap& Bitmap, const std::string& Path)
 {
-    const std::string Temporary = Path + TemporarySuffix;
-    bool Written;
-    {
-        UniqueFile File(CreateFileA(Temporary.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!File) {
-            LogAttemptFailure("create", GetLastError(), Temporary);
-            return false;
-        }
-        Written = WriteBmpFile(Bitmap, File.Get());
-        if (!Written)
-            LogAttemptFailure("write", GetLastError(), Temporary);
-        if (!CloseHandle(File.Release()) && Written) {
-            LogAttemptFailure("close", GetLastError(), Temporary);
-            Written = false;
-        }
-    }
-    if (Written && !MoveFileExA(Temporary.c_str(), Path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        LogAttemptFailure("replace", GetLastError(), Path);
-        Written = false;
-    }
-    if (!Written)
-        DeleteFileA(Temporary.c_str());
-    return Written;
+    const auto Write = [&Bitmap](HANDLE File, uint32_t& Error) {
+        if (WriteBmpFile(Bitmap, File))
+            return true;
+        Error = GetLastError();
+        return false;
+    };
+    TWriteFileFailure Failure;
+    if (WriteFileWhole(Path, FILE_SHARE_WRITE, Write, Failure))
+        return true;
+    LogAttemptFailure(StepName(Failure.Step), Failure.Error, Failure.File);
+    return false;
 }
 
 // "WallpaperStyle" and "TileWallpaper"; skipped when the key does not open.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "services/FileUtils.h"
 #include "services/ShellFolders.h"
@@ -99,6 +100,76 @@ TEST_F(FileTree, WriteTimeOfFilesAndMissingFiles)
     EXPECT_NE(T, 0u);
     FileWriteTime(Root + "\\missing.jpg", T);
     EXPECT_EQ(T, 0u);
+}
+
+std::string FileText(const std::string& Name)
+{
+    std::string Text;
+    HANDLE H = CreateFileA(Name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (H == INVALID_HANDLE_VALUE)
+        return "(missing)";
+    char Buf[256];
+    DWORD Read = 0;
+    while (ReadFile(H, Buf, sizeof(Buf), &Read, nullptr) && Read > 0)
+        Text.append(Buf, Read);
+    CloseHandle(H);
+    return Text;
+}
+
+bool PutText(void* File, const char* Text)
+{
+    DWORD Written = 0;
+    const DWORD Size = static_cast<DWORD>(strlen(Text));
+    return ::WriteFile(File, Text, Size, &Written, nullptr) && Written == Size;
+}
+
+// The file is replaced whole or not at all: each failing step leaves the old
+// file and no temporary file, and names its step, its error and its file.
+TEST_F(FileTree, WriteFileWholeReplacesOrLeavesTheFile)
+{
+    const std::string Path = Root + "\\a.JPG";
+    const std::string Temporary = Path + ".tmp";
+    const TFileWriter Writes = [](void* File, uint32_t&) { return PutText(File, "new"); };
+    TWriteFileFailure Failure;
+    const auto ExpectFailure = [&](TWriteFileStep Step, const std::string& File) {
+        EXPECT_EQ(Failure.Step, Step);
+        EXPECT_EQ(Failure.File, File);
+        EXPECT_EQ(FileText(Path), "x");
+        EXPECT_EQ(FileText(Temporary), "(missing)");
+    };
+
+    const TFileWriter Refuses = [](void* File, uint32_t& Error) {
+        PutText(File, "part");
+        Error = 1234;
+        return false;
+    };
+    EXPECT_FALSE(WriteFileWhole(Path, 0, Refuses, Failure));
+    ExpectFailure(TWriteFileStep::Write, Temporary);
+    EXPECT_EQ(Failure.Error, 1234u);
+
+    {
+        // Held open without delete sharing: the temporary file cannot take its place.
+        HANDLE Held = CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(Held, INVALID_HANDLE_VALUE);
+        Failure = {};
+        EXPECT_FALSE(WriteFileWhole(Path, 0, Writes, Failure));
+        CloseHandle(Held);
+        ExpectFailure(TWriteFileStep::Replace, Path);
+        EXPECT_NE(Failure.Error, 0u);
+    }
+
+    ASSERT_TRUE(CreateDirectoryA(Temporary.c_str(), nullptr));
+    bool Called = false;
+    Failure = {};
+    EXPECT_FALSE(WriteFileWhole(Path, 0, [&](void*, uint32_t&) { return Called = true; }, Failure));
+    RemoveDirectoryA(Temporary.c_str());
+    ExpectFailure(TWriteFileStep::Create, Temporary);
+    EXPECT_EQ(Failure.Error, static_cast<uint32_t>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(Called);
+
+    EXPECT_TRUE(WriteFileWhole(Path, 0, Writes, Failure));
+    EXPECT_EQ(FileText(Path), "new");
+    EXPECT_EQ(FileText(Temporary), "(missing)");
 }
 
 TEST(LowerExtension, TakesTheLastDot)
