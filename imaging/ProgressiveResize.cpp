@@ -1,6 +1,5 @@
 #include "imaging/ProgressiveResize.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -34,50 +33,15 @@ void FreeState(TMyData& D)
     D.Sums.Reset();
 }
 
-// Filters one arriving row across into its work row.
-template <bool SourceIsBgr>
-void FilterRow(TMyData& D, const uint8_t* Row, int32_t WorkRowIndex)
-{
-    constexpr int32_t Red = SourceIsBgr ? 2 : 0;
-    constexpr int32_t Blue = 2 - Red;
-    const int32_t Width = D.DestWidth;
-    uint8_t* Dst = D.Work.Data() + static_cast<size_t>(WorkRowIndex) * static_cast<size_t>(Width) * 3;
-    // The entries' contributors follow one another.
-    const TContributorEntry* E = D.Contributors.Entries.Data();
-    const TContributor* C = D.Contributors.Items.Data();
-    for (int32_t X = 0; X < Width; ++X, Dst += 3) {
-        int32_t B = 0, G = 0, R = 0;
-        for (const TContributor* End = C + E[X].Count; C < End; ++C) {
-            const uint8_t* P = Row + C->Pixel;
-            B += C->Weight * P[Blue];
-            G += C->Weight * P[1];
-            R += C->Weight * P[Red];
-        }
-        Dst[0] = WeightedByte(B);
-        Dst[1] = WeightedByte(G);
-        Dst[2] = WeightedByte(R);
-    }
-}
-
 // The vertical pass into the target area, every orientation made upright.
 void VerticalPass(TMyData& D, TBitmap& T, int32_t Slot)
 {
-    const size_t WorkRow = static_cast<size_t>(D.DestWidth) * 3;
-    D.Sums.AllocateOrThrow(WorkRow);
+    D.Sums.AllocateOrThrow(static_cast<uint64_t>(D.DestWidth) * 3);
     const bool Swap = Transposed(D.Orientation);
     const TFitRect& A = D.TargetRect;
     for (int32_t J = 0; J < D.DestHeight; ++J) {
         if (J % HeartbeatRows == 0)
             SlotPing(Slot);
-        int32_t* Acc = D.Sums.Data();
-        std::fill(Acc, Acc + WorkRow, 0);
-        const TContributor* C = D.Contributors.Of(J);
-        for (int32_t K = D.Contributors.Entries[static_cast<size_t>(J)].Count; K > 0; --K, ++C) {
-            const uint8_t* P = D.Work.Data() + C->Pixel;
-            const int32_t W = C->Weight;
-            for (size_t I = 0; I < WorkRow; ++I)
-                Acc[I] += W * P[I];
-        }
         // Work column I and destination row J land at (L + I, T + J), or at
         // (L + J, T + I) when the axes are exchanged.
         uint8_t* Dst;
@@ -89,13 +53,7 @@ void VerticalPass(TMyData& D, TBitmap& T, int32_t Slot)
             Dst = reinterpret_cast<uint8_t*>(T.Row(A.Top + J) + A.Left);
             Next = 4;
         }
-        for (int32_t I = 0; I < D.DestWidth; ++I) {
-            Dst[0] = WeightedByte(Acc[0]);
-            Dst[1] = WeightedByte(Acc[1]);
-            Dst[2] = WeightedByte(Acc[2]);
-            Dst += Next;
-            Acc += 3;
-        }
+        FilterDown(D.Contributors, J, D.Work.Data(), D.Sums.Data(), D.DestWidth, Dst, Next);
     }
 }
 
@@ -217,10 +175,11 @@ void ResizeLine(const uint8_t* RowData, int32_t Row, int32_t Slot)
     if (!D.Work.Data())
         BuildContributors(Row, Slot);
     if (Kept >= 0 && Kept < D.CropHeight) {
+        uint8_t* WorkRow = D.Work.Data() + static_cast<size_t>(Kept) * static_cast<size_t>(D.DestWidth) * 3;
         if (D.SourceIsBgr)
-            FilterRow<true>(D, RowData, Kept);
+            FilterAcross<true>(D.Contributors, RowData, WorkRow, D.DestWidth);
         else
-            FilterRow<false>(D, RowData, Kept);
+            FilterAcross<false>(D.Contributors, RowData, WorkRow, D.DestWidth);
     }
     if (Row == D.ResSourceheight - 1) {
         BuildContributors(Row, Slot);
