@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/Clock.h"
+
 int32_t RoundHalfEven(double X)
 {
     const double R = std::nearbyint(X);
@@ -11,6 +13,11 @@ int32_t RoundHalfEven(double X)
     if (R <= -2147483648.0)
         return INT32_MIN;
     return static_cast<int32_t>(R);
+}
+
+int32_t PlacedOffset(int32_t Free, bool Random)
+{
+    return Random ? RoundHalfEven(Free * RandomReal()) : Free / 2;
 }
 
 bool CropAspectWindow(int32_t PW, int32_t PH, int32_t TW, int32_t TH)

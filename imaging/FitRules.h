@@ -26,5 +26,9 @@ bool FitScales(float A, float B, bool EnlargeSmall, bool ShrinkLarge);
 // the other.
 TFitRect ScaledPlacement(int32_t SW, int32_t SH, int32_t TW, int32_t TH, float A, float B);
 
+// Where a picture with Free spare pixels on an axis starts: at random (from the
+// process generator) or half of them in.
+int32_t PlacedOffset(int32_t Free, bool Random);
+
 // Rounds to the nearest integer, halves to the even neighbour.
 int32_t RoundHalfEven(double X);

@@ -6,7 +6,6 @@
 #include "imaging/Bitmap.h"
 #include "imaging/plugins/LoaderSettings.h"
 #include "imaging/plugins/LoaderSlots.h"
-#include "services/Clock.h"
 #include "services/Errors.h"
 
 namespace {
@@ -118,14 +117,8 @@ bool InitResize(int32_t Width, int32_t Height, int32_t Slot)
         D.FilterIndex = Quality == ResizeBest ? Lanczos3FilterIndex : HermiteFilterIndex;
     } else if (A <= 1 && B <= 1) {
         D.Scaled = false;
-        int32_t Left, Top;
-        if (T.RandomPosition) {
-            Left = RoundHalfEven((TW - W) * RandomReal());
-            Top = RoundHalfEven((TH - H) * RandomReal());
-        } else {
-            Left = (TW - W) / 2;
-            Top = (TH - H) / 2;
-        }
+        const int32_t Left = PlacedOffset(TW - W, T.RandomPosition);
+        const int32_t Top = PlacedOffset(TH - H, T.RandomPosition);
         D.TargetRect = {Left, Top, W, H};
     } else {
         myExcept("internal error in InitResize, width=" + std::to_string(W) + ", height=" + std::to_string(H) +
