@@ -10,7 +10,6 @@
 #include "imaging/Bitmap.h"
 #include "imaging/FitRules.h"
 #include "imaging/ProgressiveResize.h"
-#include "imaging/ResampleFilters.h"
 #include "imaging/Stretch.h"
 #include "imaging/plugins/LoaderSettings.h"
 #include "imaging/plugins/LoaderSlots.h"
@@ -164,13 +163,12 @@ void TBitmap::DrawPictureInMemory(const TBitmap& Picture)
         const TFitRect R = ScaledPlacement(SW, SH, Width, Height, A, B);
         const int32_t Quality = LoaderSettings.ResizeQuality;
         bool Done = false;
-        if (ResamplerQuality(Quality) && !(A < 1 && B < 1 && PW < 50 && PH < 50) && PW > 10 && PH > 10 &&
-            R.Width > 10 && R.Height > 10) {
+        // The size rule looks at the whole picture here, not at its crop.
+        if (ResamplerTakes(Quality, A, B, PW, PH, R)) {
             // False when the work buffers would pass the memory ceilings: then
             // GDI stretches the picture instead.
-            Done = Stretch(R.Left, R.Top, R.Width, R.Height,
-                           Quality == ResizeBest ? Lanczos3FilterIndex : HermiteFilterIndex, 0, Picture, *this, SX, SY,
-                           SW, SH);
+            Done = Stretch(R.Left, R.Top, R.Width, R.Height, ResampleFilterFor(Quality), 0, Picture, *this, SX, SY, SW,
+                           SH);
         }
         if (!Done) {
             if (GetStretchBltMode(DC) != COLORONCOLOR)

@@ -109,12 +109,11 @@ bool InitResize(int32_t Width, int32_t Height, int32_t Slot)
         D.TargetRect = {0, 0, W, H};
     } else if (FitScales(A, B, T.EnlargeSmall, T.ShrinkLarge)) {
         const TFitRect R = ScaledPlacement(W, H, TW, TH, A, B);
-        if (!ResamplerQuality(Quality) || (A < 1 && B < 1 && W < 50 && H < 50) || W <= 10 || H <= 10 ||
-            R.Width <= 10 || R.Height <= 10)
+        if (!ResamplerTakes(Quality, A, B, W, H, R))
             return false;
         D.Scaled = true;
         D.TargetRect = R;
-        D.FilterIndex = Quality == ResizeBest ? Lanczos3FilterIndex : HermiteFilterIndex;
+        D.FilterIndex = ResampleFilterFor(Quality);
     } else if (A <= 1 && B <= 1) {
         D.Scaled = false;
         const int32_t Left = PlacedOffset(TW - W, T.RandomPosition);
