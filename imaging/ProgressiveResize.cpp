@@ -6,14 +6,13 @@
 #include "imaging/Bitmap.h"
 #include "imaging/plugins/LoaderSettings.h"
 #include "imaging/plugins/LoaderSlots.h"
+#include "imaging/plugins/OrientedCopy.h"
 #include "services/Errors.h"
 
 namespace {
 TResizeRequest Requests[LoaderSlotCount];
 TMyData Data[LoaderSlotCount];
 
-// Orientations whose stored axes are exchanged on screen.
-bool Transposed(int32_t Orientation) { return Orientation >= 5; }
 // Orientations that mirror the stored rows, and the stored columns.
 bool MirrorsAcross(int32_t O) { return O == 2 || O == 3 || O == 7 || O == 8; }
 bool MirrorsDown(int32_t O) { return O == 3 || O == 4 || O == 6 || O == 7; }
@@ -36,7 +35,7 @@ void FreeState(TMyData& D)
 void VerticalPass(TMyData& D, TBitmap& T, int32_t Slot)
 {
     D.Sums.AllocateOrThrow(static_cast<uint64_t>(D.DestWidth) * 3);
-    const bool Swap = Transposed(D.Orientation);
+    const bool Swap = OrientationTransposes(D.Orientation);
     const TFitRect& A = D.TargetRect;
     for (int32_t J = 0; J < D.DestHeight; ++J) {
         if (J % HeartbeatRows == 0)
@@ -130,7 +129,7 @@ bool InitResize(int32_t Width, int32_t Height, int32_t Slot)
     D.CropHeight = CH;
     D.DestWidth = D.TargetRect.Width;
     D.DestHeight = D.TargetRect.Height;
-    if (Transposed(D.Orientation)) {
+    if (OrientationTransposes(D.Orientation)) {
         std::swap(D.CropLeft, D.CropTop);
         std::swap(D.CropWidth, D.CropHeight);
         std::swap(D.DestWidth, D.DestHeight);
@@ -199,8 +198,8 @@ int32_t PLUGIN_CDECL ResizeLineCallback(uintptr_t A, int32_t Row, int32_t Width,
         const int32_t O = static_cast<int32_t>(A & 0xFF);
         D.Orientation = static_cast<int16_t>(O == 0 || O > 8 ? 1 : O);
         D.SourceIsBgr = (A & AnnounceBgr) != 0;
-        D.OrientedWidth = Transposed(D.Orientation) ? Height : Width;
-        D.OrientedHeight = Transposed(D.Orientation) ? Width : Height;
+        D.OrientedWidth = OrientationTransposes(D.Orientation) ? Height : Width;
+        D.OrientedHeight = OrientationTransposes(D.Orientation) ? Width : Height;
         D.LastRow = -1;
         if (!InitResize(D.OrientedWidth, D.OrientedHeight, Slot)) {
             Q.StartResize = false;
