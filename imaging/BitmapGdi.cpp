@@ -10,12 +10,10 @@
 #include "imaging/Bitmap.h"
 #include "imaging/FitRules.h"
 #include "imaging/ProgressiveResize.h"
-#include "imaging/ResampleFilters.h"
 #include "imaging/Stretch.h"
 #include "imaging/plugins/LoaderSettings.h"
 #include "imaging/plugins/LoaderSlots.h"
 #include "imaging/plugins/PluginManager.h"
-#include "services/Clock.h"
 #include "services/Errors.h"
 #include "services/Platform.h"
 
@@ -62,12 +60,6 @@ HFONT CaptionFont(const LOGFONTA& Font)
     if (Made)
         CaptionFonts().push_back({Font, Made});
     return Made;
-}
-
-// An offset into Free spare pixels: at random, or half of them.
-int32_t Placed(int32_t Free, bool Random)
-{
-    return Random ? RoundHalfEven(Free * RandomReal()) : Free / 2;
 }
 }  // namespace
 
@@ -147,14 +139,9 @@ void TBitmap::DrawPicture(const TBitmap& Picture)
         StretchDIBits(DC, R.Left, R.Top, R.Width, R.Height, 0, 0, Picture.Width, Picture.Height, Picture.Bits, &Info,
                       DIB_RGB_COLORS, SRCCOPY);
     } else {
-        int32_t X, Y;
-        if (A < 1 && B < 1 && RandomPosition) {
-            X = RoundHalfEven((Width - Picture.Width) * RandomReal());
-            Y = RoundHalfEven((Height - Picture.Height) * RandomReal());
-        } else {
-            X = (Width - Picture.Width) / 2;
-            Y = (Height - Picture.Height) / 2;
-        }
+        const bool Random = A < 1 && B < 1 && RandomPosition;
+        const int32_t X = PlacedOffset(Width - Picture.Width, Random);
+        const int32_t Y = PlacedOffset(Height - Picture.Height, Random);
         BltRect(Picture, 0, 0, Picture.Width - 1, Picture.Height - 1, X, Y, X + Picture.Width - 1,
                 Y + Picture.Height - 1);
     }
@@ -176,13 +163,12 @@ void TBitmap::DrawPictureInMemory(const TBitmap& Picture)
         const TFitRect R = ScaledPlacement(SW, SH, Width, Height, A, B);
         const int32_t Quality = LoaderSettings.ResizeQuality;
         bool Done = false;
-        if (ResamplerQuality(Quality) && !(A < 1 && B < 1 && PW < 50 && PH < 50) && PW > 10 && PH > 10 &&
-            R.Width > 10 && R.Height > 10) {
+        // The size rule looks at the whole picture here, not at its crop.
+        if (ResamplerTakes(Quality, A, B, PW, PH, R)) {
             // False when the work buffers would pass the memory ceilings: then
             // GDI stretches the picture instead.
-            Done = Stretch(R.Left, R.Top, R.Width, R.Height,
-                           Quality == ResizeBest ? Lanczos3FilterIndex : HermiteFilterIndex, 0, Picture, *this, SX, SY,
-                           SW, SH);
+            Done = Stretch(R.Left, R.Top, R.Width, R.Height, ResampleFilterFor(Quality), 0, Picture, *this, SX, SY, SW,
+                           SH);
         }
         if (!Done) {
             if (GetStretchBltMode(DC) != COLORONCOLOR)
@@ -195,18 +181,20 @@ void TBitmap::DrawPictureInMemory(const TBitmap& Picture)
                           SRCCOPY);
         }
     } else if (A <= 1 && B <= 1) {
-        const int32_t X = Placed(Width - SW, RandomPosition), Y = Placed(Height - SH, RandomPosition);
+        const int32_t X = PlacedOffset(Width - SW, RandomPosition);
+        const int32_t Y = PlacedOffset(Height - SH, RandomPosition);
         CopyRect(Picture, SX, SY, SX + SW - 1, SY + SH - 1, X, Y, X + SW - 1, Y + SH - 1);
     } else if (Height < SH && Width < SW) {
-        const int32_t X = SX + Placed(SW - Width, RandomPosition), Y = SY + Placed(SH - Height, RandomPosition);
+        const int32_t X = SX + PlacedOffset(SW - Width, RandomPosition);
+        const int32_t Y = SY + PlacedOffset(SH - Height, RandomPosition);
         CopyRect(Picture, X, Y, X + Width - 1, Y + Height - 1, 0, 0, Width - 1, Height - 1);
     } else {
         // Larger on one axis only (ShrinkLarge off): that axis shows the source
         // from its start, the other is placed as a picture that fits.
         const bool Wide = SW > Width;
         const int32_t CW = Wide ? Width : SW, CH = Wide ? SH : Height;
-        const int32_t X = Wide ? 0 : Placed(Width - SW, RandomPosition);
-        const int32_t Y = Wide ? Placed(Height - SH, RandomPosition) : 0;
+        const int32_t X = Wide ? 0 : PlacedOffset(Width - SW, RandomPosition);
+        const int32_t Y = Wide ? PlacedOffset(Height - SH, RandomPosition) : 0;
         CopyRect(Picture, SX, SY, SX + CW - 1, SY + CH - 1, X, Y, X + CW - 1, Y + CH - 1);
     }
     GdiFlush();

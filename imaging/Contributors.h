@@ -2,6 +2,7 @@
 // one axis, the source pixels it is made of with 16.16 fixed-point weights.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "imaging/ResampleFilters.h"
@@ -55,4 +56,52 @@ inline uint8_t WeightedByte(int32_t Sum)
     int32_t V = Sum >> 16;
     V = V < 0 ? 0 : V;
     return static_cast<uint8_t>(V > 255 ? 255 : V);
+}
+
+// The horizontal pass over one row: Count destination pixels (blue, green, red)
+// into Dst from the row's 3 or 4 byte samples at the contributors' offsets;
+// SourceIsBgr says whether the samples hold blue or red first.
+template <bool SourceIsBgr>
+inline void FilterAcross(const TContributorList& List, const uint8_t* Src, uint8_t* Dst, int32_t Count)
+{
+    constexpr int32_t Red = SourceIsBgr ? 2 : 0;
+    constexpr int32_t Blue = 2 - Red;
+    // The entries' contributors follow one another.
+    const TContributorEntry* E = List.Entries.Data();
+    const TContributor* C = List.Items.Data();
+    for (int32_t X = 0; X < Count; ++X, Dst += 3) {
+        int32_t B = 0, G = 0, R = 0;
+        for (const TContributor* End = C + E[X].Count; C < End; ++C) {
+            const uint8_t* P = Src + C->Pixel;
+            B += C->Weight * P[Blue];
+            G += C->Weight * P[1];
+            R += C->Weight * P[Red];
+        }
+        Dst[0] = WeightedByte(B);
+        Dst[1] = WeightedByte(G);
+        Dst[2] = WeightedByte(R);
+    }
+}
+
+// The vertical pass for destination row J over work rows of Count pixels
+// (blue, green, red): their weighted sums in Acc (Count x 3 values), then the
+// Count filtered pixels to Dst, Next bytes apart; the fourth bytes stay.
+inline void FilterDown(const TContributorList& List, int32_t J, const uint8_t* Work, int32_t* Acc, int32_t Count,
+                       uint8_t* Dst, ptrdiff_t Next)
+{
+    const size_t Length = static_cast<size_t>(Count) * 3;
+    for (size_t I = 0; I < Length; ++I)
+        Acc[I] = 0;
+    const TContributor* C = List.Of(J);
+    for (int32_t K = List.Entries[static_cast<size_t>(J)].Count; K > 0; --K, ++C) {
+        const uint8_t* P = Work + C->Pixel;
+        const int32_t W = C->Weight;
+        for (size_t I = 0; I < Length; ++I)
+            Acc[I] += W * P[I];
+    }
+    for (int32_t X = 0; X < Count; ++X, Dst += Next, Acc += 3) {
+        Dst[0] = WeightedByte(Acc[0]);
+        Dst[1] = WeightedByte(Acc[1]);
+        Dst[2] = WeightedByte(Acc[2]);
+    }
 }

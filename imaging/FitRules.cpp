@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/ResampleFilters.h"
+#include "imaging/plugins/LoaderSettings.h"
+#include "services/Clock.h"
+
 int32_t RoundHalfEven(double X)
 {
     const double R = std::nearbyint(X);
@@ -11,6 +15,22 @@ int32_t RoundHalfEven(double X)
     if (R <= -2147483648.0)
         return INT32_MIN;
     return static_cast<int32_t>(R);
+}
+
+bool ResamplerTakes(int32_t Quality, float A, float B, int32_t SW, int32_t SH, const TFitRect& Dest)
+{
+    return ResamplerQuality(Quality) && !(A < 1 && B < 1 && SW < 50 && SH < 50) && SW > 10 && SH > 10 &&
+           Dest.Width > 10 && Dest.Height > 10;
+}
+
+int32_t ResampleFilterFor(int32_t Quality)
+{
+    return Quality == ResizeBest ? Lanczos3FilterIndex : HermiteFilterIndex;
+}
+
+int32_t PlacedOffset(int32_t Free, bool Random)
+{
+    return Random ? RoundHalfEven(Free * RandomReal()) : Free / 2;
 }
 
 bool CropAspectWindow(int32_t PW, int32_t PH, int32_t TW, int32_t TH)

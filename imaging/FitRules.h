@@ -26,5 +26,16 @@ bool FitScales(float A, float B, bool EnlargeSmall, bool ShrinkLarge);
 // the other.
 TFitRect ScaledPlacement(int32_t SW, int32_t SH, int32_t TW, int32_t TH, float A, float B);
 
+// A scaled SW x SH picture (A and B as for FitScales) goes through the
+// resampler into Dest at resize quality 1 or 2, unless it is enlarged with both
+// sides below 50 or a side of it or of Dest is 10 or less.
+bool ResamplerTakes(int32_t Quality, float A, float B, int32_t SW, int32_t SH, const TFitRect& Dest);
+// The resampler's filter at a resize quality: Lanczos3 for the best, else Hermite.
+int32_t ResampleFilterFor(int32_t Quality);
+
+// Where a picture with Free spare pixels on an axis starts: at random (from the
+// process generator) or half of them in.
+int32_t PlacedOffset(int32_t Free, bool Random);
+
 // Rounds to the nearest integer, halves to the even neighbour.
 int32_t RoundHalfEven(double X);

@@ -1,21 +1,18 @@
 #include "imaging/ProgressiveResize.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "imaging/Bitmap.h"
 #include "imaging/plugins/LoaderSettings.h"
 #include "imaging/plugins/LoaderSlots.h"
-#include "services/Clock.h"
+#include "imaging/plugins/OrientedCopy.h"
 #include "services/Errors.h"
 
 namespace {
 TResizeRequest Requests[LoaderSlotCount];
 TMyData Data[LoaderSlotCount];
 
-// Orientations whose stored axes are exchanged on screen.
-bool Transposed(int32_t Orientation) { return Orientation >= 5; }
 // Orientations that mirror the stored rows, and the stored columns.
 bool MirrorsAcross(int32_t O) { return O == 2 || O == 3 || O == 7 || O == 8; }
 bool MirrorsDown(int32_t O) { return O == 3 || O == 4 || O == 6 || O == 7; }
@@ -34,50 +31,15 @@ void FreeState(TMyData& D)
     D.Sums.Reset();
 }
 
-// Filters one arriving row across into its work row.
-template <bool SourceIsBgr>
-void FilterRow(TMyData& D, const uint8_t* Row, int32_t WorkRowIndex)
-{
-    constexpr int32_t Red = SourceIsBgr ? 2 : 0;
-    constexpr int32_t Blue = 2 - Red;
-    const int32_t Width = D.DestWidth;
-    uint8_t* Dst = D.Work.Data() + static_cast<size_t>(WorkRowIndex) * static_cast<size_t>(Width) * 3;
-    // The entries' contributors follow one another.
-    const TContributorEntry* E = D.Contributors.Entries.Data();
-    const TContributor* C = D.Contributors.Items.Data();
-    for (int32_t X = 0; X < Width; ++X, Dst += 3) {
-        int32_t B = 0, G = 0, R = 0;
-        for (const TContributor* End = C + E[X].Count; C < End; ++C) {
-            const uint8_t* P = Row + C->Pixel;
-            B += C->Weight * P[Blue];
-            G += C->Weight * P[1];
-            R += C->Weight * P[Red];
-        }
-        Dst[0] = WeightedByte(B);
-        Dst[1] = WeightedByte(G);
-        Dst[2] = WeightedByte(R);
-    }
-}
-
 // The vertical pass into the target area, every orientation made upright.
 void VerticalPass(TMyData& D, TBitmap& T, int32_t Slot)
 {
-    const size_t WorkRow = static_cast<size_t>(D.DestWidth) * 3;
-    D.Sums.AllocateOrThrow(WorkRow);
-    const bool Swap = Transposed(D.Orientation);
+    D.Sums.AllocateOrThrow(static_cast<uint64_t>(D.DestWidth) * 3);
+    const bool Swap = OrientationTransposes(D.Orientation);
     const TFitRect& A = D.TargetRect;
     for (int32_t J = 0; J < D.DestHeight; ++J) {
         if (J % HeartbeatRows == 0)
             SlotPing(Slot);
-        int32_t* Acc = D.Sums.Data();
-        std::fill(Acc, Acc + WorkRow, 0);
-        const TContributor* C = D.Contributors.Of(J);
-        for (int32_t K = D.Contributors.Entries[static_cast<size_t>(J)].Count; K > 0; --K, ++C) {
-            const uint8_t* P = D.Work.Data() + C->Pixel;
-            const int32_t W = C->Weight;
-            for (size_t I = 0; I < WorkRow; ++I)
-                Acc[I] += W * P[I];
-        }
         // Work column I and destination row J land at (L + I, T + J), or at
         // (L + J, T + I) when the axes are exchanged.
         uint8_t* Dst;
@@ -89,13 +51,7 @@ void VerticalPass(TMyData& D, TBitmap& T, int32_t Slot)
             Dst = reinterpret_cast<uint8_t*>(T.Row(A.Top + J) + A.Left);
             Next = 4;
         }
-        for (int32_t I = 0; I < D.DestWidth; ++I) {
-            Dst[0] = WeightedByte(Acc[0]);
-            Dst[1] = WeightedByte(Acc[1]);
-            Dst[2] = WeightedByte(Acc[2]);
-            Dst += Next;
-            Acc += 3;
-        }
+        FilterDown(D.Contributors, J, D.Work.Data(), D.Sums.Data(), D.DestWidth, Dst, Next);
     }
 }
 
@@ -152,22 +108,15 @@ bool InitResize(int32_t Width, int32_t Height, int32_t Slot)
         D.TargetRect = {0, 0, W, H};
     } else if (FitScales(A, B, T.EnlargeSmall, T.ShrinkLarge)) {
         const TFitRect R = ScaledPlacement(W, H, TW, TH, A, B);
-        if (!ResamplerQuality(Quality) || (A < 1 && B < 1 && W < 50 && H < 50) || W <= 10 || H <= 10 ||
-            R.Width <= 10 || R.Height <= 10)
+        if (!ResamplerTakes(Quality, A, B, W, H, R))
             return false;
         D.Scaled = true;
         D.TargetRect = R;
-        D.FilterIndex = Quality == ResizeBest ? Lanczos3FilterIndex : HermiteFilterIndex;
+        D.FilterIndex = ResampleFilterFor(Quality);
     } else if (A <= 1 && B <= 1) {
         D.Scaled = false;
-        int32_t Left, Top;
-        if (T.RandomPosition) {
-            Left = RoundHalfEven((TW - W) * RandomReal());
-            Top = RoundHalfEven((TH - H) * RandomReal());
-        } else {
-            Left = (TW - W) / 2;
-            Top = (TH - H) / 2;
-        }
+        const int32_t Left = PlacedOffset(TW - W, T.RandomPosition);
+        const int32_t Top = PlacedOffset(TH - H, T.RandomPosition);
         D.TargetRect = {Left, Top, W, H};
     } else {
         myExcept("internal error in InitResize, width=" + std::to_string(W) + ", height=" + std::to_string(H) +
@@ -180,7 +129,7 @@ bool InitResize(int32_t Width, int32_t Height, int32_t Slot)
     D.CropHeight = CH;
     D.DestWidth = D.TargetRect.Width;
     D.DestHeight = D.TargetRect.Height;
-    if (Transposed(D.Orientation)) {
+    if (OrientationTransposes(D.Orientation)) {
         std::swap(D.CropLeft, D.CropTop);
         std::swap(D.CropWidth, D.CropHeight);
         std::swap(D.DestWidth, D.DestHeight);
@@ -217,10 +166,11 @@ void ResizeLine(const uint8_t* RowData, int32_t Row, int32_t Slot)
     if (!D.Work.Data())
         BuildContributors(Row, Slot);
     if (Kept >= 0 && Kept < D.CropHeight) {
+        uint8_t* WorkRow = D.Work.Data() + static_cast<size_t>(Kept) * static_cast<size_t>(D.DestWidth) * 3;
         if (D.SourceIsBgr)
-            FilterRow<true>(D, RowData, Kept);
+            FilterAcross<true>(D.Contributors, RowData, WorkRow, D.DestWidth);
         else
-            FilterRow<false>(D, RowData, Kept);
+            FilterAcross<false>(D.Contributors, RowData, WorkRow, D.DestWidth);
     }
     if (Row == D.ResSourceheight - 1) {
         BuildContributors(Row, Slot);
@@ -248,8 +198,8 @@ int32_t PLUGIN_CDECL ResizeLineCallback(uintptr_t A, int32_t Row, int32_t Width,
         const int32_t O = static_cast<int32_t>(A & 0xFF);
         D.Orientation = static_cast<int16_t>(O == 0 || O > 8 ? 1 : O);
         D.SourceIsBgr = (A & AnnounceBgr) != 0;
-        D.OrientedWidth = Transposed(D.Orientation) ? Height : Width;
-        D.OrientedHeight = Transposed(D.Orientation) ? Width : Height;
+        D.OrientedWidth = OrientationTransposes(D.Orientation) ? Height : Width;
+        D.OrientedHeight = OrientationTransposes(D.Orientation) ? Width : Height;
         D.LastRow = -1;
         if (!InitResize(D.OrientedWidth, D.OrientedHeight, Slot)) {
             Q.StartResize = false;

@@ -58,23 +58,8 @@ bool StretchBitmap(const TResampleFilter& Filter, const TBitmap& Source, TBitmap
         for (int32_t Y = 0; Y < SrcH; ++Y) {
             if (BeatAndCheckAbort(Y, Slot))
                 return true;
-            const uint8_t* Src = reinterpret_cast<const uint8_t*>(Source.Row(SrcY + Y));
-            uint8_t* Dst = Work.Data() + WorkRow * static_cast<size_t>(Y);
-            // The entries' contributors follow one another.
-            const TContributorEntry* E = List.Entries.Data();
-            const TContributor* C = List.Items.Data();
-            for (int32_t X = 0; X < DstW; ++X, Dst += 3) {
-                int32_t B = 0, G = 0, R = 0;
-                for (const TContributor* End = C + E[X].Count; C < End; ++C) {
-                    const uint8_t* P = Src + C->Pixel;
-                    B += C->Weight * P[0];
-                    G += C->Weight * P[1];
-                    R += C->Weight * P[2];
-                }
-                Dst[0] = WeightedByte(B);
-                Dst[1] = WeightedByte(G);
-                Dst[2] = WeightedByte(R);
-            }
+            FilterAcross<true>(List, reinterpret_cast<const uint8_t*>(Source.Row(SrcY + Y)),
+                               Work.Data() + WorkRow * static_cast<size_t>(Y), DstW);
         }
         BuildContributorList(List, {SrcH, DstH, 0, static_cast<int32_t>(WorkRow), false}, Filter, Radius);
         Sums.AllocateOrThrow(WorkRow);
@@ -85,24 +70,8 @@ bool StretchBitmap(const TResampleFilter& Filter, const TBitmap& Source, TBitmap
     for (int32_t Y = 0; Y < DstH; ++Y) {
         if (BeatAndCheckAbort(Y, Slot))
             return true;
-        int32_t* Acc = Sums.Data();
-        for (size_t I = 0; I < WorkRow; ++I)
-            Acc[I] = 0;
-        const TContributor* C = List.Of(Y);
-        for (int32_t K = List.Entries[static_cast<size_t>(Y)].Count; K > 0; --K, ++C) {
-            const uint8_t* P = Work.Data() + C->Pixel;
-            const int32_t W = C->Weight;
-            for (size_t I = 0; I < WorkRow; ++I)
-                Acc[I] += W * P[I];
-        }
-        uint8_t* Dst = reinterpret_cast<uint8_t*>(Target.Row(DstY + Y) + DstX);
-        for (int32_t X = 0; X < DstW; ++X) {
-            Dst[0] = WeightedByte(Acc[0]);
-            Dst[1] = WeightedByte(Acc[1]);
-            Dst[2] = WeightedByte(Acc[2]);
-            Dst += 4;
-            Acc += 3;
-        }
+        FilterDown(List, Y, Work.Data(), Sums.Data(), DstW, reinterpret_cast<uint8_t*>(Target.Row(DstY + Y) + DstX),
+                   4);
     }
     return true;
 }
