@@ -210,6 +210,9 @@ void TBitmap::LoadPicture(const std::string& FileName, TImageProperty& Info)
     Info.FormatName = nullptr;
     int32_t BoxW = FilterOn ? MinWidth : 0, BoxH = FilterOn ? MinHeight : 0;
 
+    // A slot out of range throws here, before the guard below exists, so that
+    // the guard's destructor only ever sees a valid slot and never throws.
+    DisarmResize(Slot);
     // Whatever happens, the load leaves the slot without buffer and request.
     struct TLoadEnd {
         int32_t Slot;
@@ -219,7 +222,6 @@ void TBitmap::LoadPicture(const std::string& FileName, TImageProperty& Info)
             DisarmResize(Slot);
         }
     } End{Slot};
-    DisarmResize(Slot);
     if (ResamplerQuality(LoaderSettings.ResizeQuality) && LoaderSettings.ProgressiveResize)
         ArmResize(Slot, this);
 

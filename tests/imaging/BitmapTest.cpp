@@ -17,6 +17,7 @@
 #include "tests/imaging/TempFolder.h"
 #include "tests/imaging/TestPictures.h"
 #include "tests/imaging/plugins/PictureFiles.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
 
@@ -312,6 +313,18 @@ TEST_F(LoadPicture, ReportsWhatItLoaded)
     EXPECT_FALSE(ResizeRequest(6).StartResize || ResizeRequest(6).TakenOver);
     EXPECT_EQ(ResizeRequest(6).ResizeBMP, nullptr);
     EXPECT_EQ(*SlotLineCallbackVar(6), nullptr);
+}
+
+TEST_F(LoadPicture, ASlotOutOfRangeIsAnErrorNotAnAbort)
+{
+    // The clean-up of a load must not raise the same error a second time while
+    // the first is on its way out, which would end the process.
+    std::unique_ptr<TBitmap> B = TBitmap::Create(50, 50);
+    TImageProperty Info;
+    for (int32_t Slot : {-1, 11}) {
+        B->Slot = Slot;
+        EXPECT_EQ(ErrorOf([&] { B->LoadPicture(Folder / "missing.jpg", Info); }), "wrong slot") << Slot;
+    }
 }
 
 TEST_F(LoadPicture, MissingUnreadableAndFilteredPictures)
