@@ -4,14 +4,7 @@
 #include "imaging/FileImageLoader.h"
 #include "model/PicList.h"
 #include "model/State.h"
-
-namespace {
-bool FileExists(const std::string& Name)
-{
-    const DWORD Attributes = GetFileAttributesA(Name.c_str());
-    return Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-}  // namespace
+#include "services/FileUtils.h"
 
 void TFileImageLoader::LoadPicture(TBitmap& Bitmap, int32_t Index, TImageProperty& Info)
 {

@@ -78,12 +78,6 @@ void RetrySleep(uint32_t Ms)
         SleepMs(Ms);
 }
 
-bool FileExists(const std::string& Name)
-{
-    const DWORD A = GetFileAttributesA(Name.c_str());
-    return A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 // FileName is the list file of the data folder in use: then a new data folder
 // is searched for and the list file there returned in Moved.
 bool MovedToNewDataFolder(const std::string& FileName, std::string& Moved)

@@ -3,15 +3,8 @@
 
 #include "model/NameOrder.h"
 #include "model/PicList.h"
+#include "services/FileUtils.h"
 #include "services/LogWriter.h"
-
-namespace {
-bool DirectoryExists(const std::string& Path)
-{
-    const DWORD A = GetFileAttributesA(Path.c_str());
-    return A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-}  // namespace
 
 TStrings TPicList::ScanFolder(const std::string& Path, bool Recursive) const
 {

@@ -90,12 +90,6 @@ bool TextIsEmptyOrNothing(const char* Text) { return Text[0] == '\0' || std::str
 
 void ReportLog(const std::string& Text) { WriteLogWithin(Text, ReportLogWaitMs); }
 
-bool FileExists(const std::string& Name)
-{
-    const DWORD A = GetFileAttributesA(Name.c_str());
-    return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::string FileNameOf(const std::string& Path)
 {
     const size_t Slash = Path.find_last_of("\\/");

@@ -48,17 +48,6 @@ DWORD Attributes(const std::string& Name) { return GetFileAttributesA(Name.c_str
 
 bool EntryExists(const std::string& Name) { return Attributes(Name) != INVALID_FILE_ATTRIBUTES; }
 
-bool DirectoryExists(const std::string& Name)
-{
-    const DWORD A = Attributes(Name);
-    return A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool FileExists(const std::string& Name)
-{
-    const DWORD A = Attributes(Name);
-    return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // Name without its last level; empty when it has no backslash.
 std::string ParentDir(const std::string& Name)

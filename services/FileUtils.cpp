@@ -8,6 +8,18 @@ namespace {
 const char* const TemporarySuffix = ".tmp";
 }  // namespace
 
+bool FileExists(const std::string& Name)
+{
+    const DWORD A = GetFileAttributesA(Name.c_str());
+    return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::string& Name)
+{
+    const DWORD A = GetFileAttributesA(Name.c_str());
+    return A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::string LowerExtension(const std::string& Name)
 {
     const size_t Dot = Name.rfind('.');

@@ -27,6 +27,10 @@ std::string LowerExtension(const std::string& Name);
 // Creates the last level of Dir when missing; failures are ignored.
 void ForceDir(const std::string& Dir);
 
+// Whether Name names an existing file (not a folder), or an existing folder.
+bool FileExists(const std::string& Name);
+bool DirectoryExists(const std::string& Name);
+
 // The file's last-write time as a 64-bit FILETIME; 0 when it cannot be read.
 void FileWriteTime(const std::string& Name, uint64_t& Time);
 

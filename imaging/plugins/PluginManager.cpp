@@ -73,12 +73,6 @@ void SetUpSlots(const TPluginEntry& Entry, bool AtRegistration)
     }
 }
 
-bool FileExists(const std::string& Name)
-{
-    const DWORD A = GetFileAttributesA(Name.c_str());
-    return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 int32_t SizeOf(HANDLE File)
 {
     LARGE_INTEGER Size;
