@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "services/ValueFunctions.h"
+#include "services/WindowClasses.h"
 
 namespace {
 const char* const ValVersion = "ver";
@@ -14,9 +15,6 @@ const char* const ValUnreported = "uer";
 const char* const ValUnreportedNoWindow = "uwer";
 const char* const ValPreviousErrors = "prever";
 const char* const ValClassCode = "ser";
-
-const char* const ShowWindowClass = "Tandel_Vantolux";
-const char* const DialogWindowClass = "Orvik_Vantolux";
 
 const int32_t NoWindowYet = -1;
 const uint32_t RetryWaitMs = 1000;
@@ -83,7 +81,7 @@ void TRunStatistics::CheckPreviousRun()
             break;
         }
         const std::string Class = Env.WindowClassName(W);
-        if (Class == ShowWindowClass || Class == DialogWindowClass) {
+        if (Class == ShowWindowClassName || Class == DialogWindowClassName) {
             Another = true;
             break;
         }

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "services/WindowClasses.h"
+
 class TShow;
 
-inline constexpr const char* ShowWindowClassName = "Tandel_Vantolux";
 inline constexpr const char* ShowWindowCaption = "Quillmere Vantolux";
 
 constexpr uint32_t FullScreenStyle = 0x96000000;  // WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
