@@ -7,7 +7,6 @@
 #include "model/PicList.h"
 #include "model/Settings.h"
 #include "services/Errors.h"
-#include "services/LogWriter.h"
 #include "services/Platform.h"
 
 namespace {
@@ -16,9 +15,6 @@ const char* const NullSettingsError = "null_settings";
 const char* const LockedTwiceError = "section lock";
 const char* const NotLockedError = "notinsection";
 const char* const StillLockedError = "not leave section";
-// The line the internal-error routine writes; a destructor writes it instead
-// of raising.
-const char* const InternalErrorPrefix = "myExcept: ";
 }  // namespace
 
 TSlotAbortSetter StateSlotAbortSetter = SetSlotAbortFlag;
@@ -34,7 +30,7 @@ TState::TState(TGlobalState* GlobalState, TSettings* Settings) : GlobalState(Glo
 TState::~TState()
 {
     if (InSection) {
-        WriteLog(std::string(InternalErrorPrefix) + StillLockedError);
+        LogInternalError(StillLockedError);
         // Another thread's hold cannot be given up from here.
         if (LockThread == PlatformThreadId()) {
             InSection = false;

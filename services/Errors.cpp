@@ -2,8 +2,10 @@
 
 #include "services/LogWriter.h"
 
+void LogInternalError(const std::string& Text) { WriteLog("myExcept: " + Text); }
+
 void myExcept(const std::string& Text)
 {
-    WriteLog("myExcept: " + Text);
+    LogInternalError(Text);
     throw Exception(Text);
 }

@@ -17,3 +17,6 @@ private:
 
 // Logs "myExcept: " + Text, then raises Exception(Text). Never returns.
 [[noreturn]] void myExcept(const std::string& Text);
+// Only the log line of myExcept, for the places that must not raise
+// (destructors).
+void LogInternalError(const std::string& Text);
