@@ -36,10 +36,12 @@ void DelayEditKillFocus(HWND Edit)
         SetWindowTextA(Edit, Corrected.c_str());
 }
 
-int32_t CorrectedSeconds(HWND Edit)
+int32_t EditSeconds(HWND Edit)
 {
-    DelayEditKillFocus(Edit);
     int32_t Value = 0;
+    if (ParseDecimal(EditText(Edit), Value))
+        return Value;
+    DelayEditKillFocus(Edit);
     ParseDecimal(EditText(Edit), Value);
     return Value;
 }

@@ -22,5 +22,6 @@ void DelayEditChange(HWND Edit, HWND Trackbar);
 // WM_HSCROLL of a trackbar: the edit shows its position.
 void TrackbarScroll(int32_t Code, HWND Trackbar, HWND Edit);
 
-// The seconds an edit holds after its correction (which is written back).
-int32_t CorrectedSeconds(HWND Edit);
+// The seconds an edit holds; a text that is no number (an empty edit) is first
+// corrected as when the edit loses the focus.
+int32_t EditSeconds(HWND Edit);

@@ -335,10 +335,10 @@ void ControlsToSettings()
     const TDialogControls& C = DialogControls;
     TGlobalSettings& G = *DialogGlobalSettings;
     TSettings& S = *DialogSettings;
-    // The edits are corrected as when they lose the focus, so a text that is
-    // no number (or out of bounds) cannot reach the settings.
-    S.Delay = CorrectedSeconds(C.DelayEdit) * MillisecondsPerSecond;
-    S.Convert = CorrectedSeconds(C.DurationEdit) * MillisecondsPerSecond;
+    // An edit whose text is no number (emptied and never left) is corrected
+    // as when it loses the focus.
+    S.Delay = EditSeconds(C.DelayEdit) * MillisecondsPerSecond;
+    S.Convert = EditSeconds(C.DurationEdit) * MillisecondsPerSecond;
     S.Enlarge = Checked(C.Enlarge);
     DialogEffects->SaveEnabled();
     S.D3D = Checked(C.UseD3D);
