@@ -2,9 +2,9 @@
 
 #include "dialogs/SettingsDialog.h"
 #include "main/CommandLine.h"
-#include "services/BugReport.h"
 #include "services/Globals.h"
 #include "services/RunStatistics.h"
+#include "services/crash/BugReport.h"
 #include "shell/MainShow.h"
 #include "shell/PasswordChange.h"
 
