@@ -24,7 +24,7 @@
 #include "model/Settings.h"
 #include "model/State.h"
 #include "rendering/effects/EffectCollection.h"
-#include "services/BugReport.h"
+#include "services/crash/BugReport.h"
 #include "services/CallbackGuard.h"
 #include "services/DataPath.h"
 #include "services/Globals.h"
