@@ -59,7 +59,7 @@ done <<'TABLE'
 -s               | show
 /S               | show
 xs               | show
-s                | none
+s                | dialog
                  | dialog
 /c               | dialog
 /c:1234          | dialog

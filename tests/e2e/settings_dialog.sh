@@ -31,7 +31,8 @@ done
 piclist="$user_dir/AppData/Roaming/Vantolux/piclist.dat"
 
 dialog_class=Orvik_Vantolux
-scale() { echo $(((($1) * dpi + 48) / 96)); }
+# DpiScale: to the nearest pixel, halves to even (as printf rounds).
+scale() { awk -v v="$1" -v d="$dpi" 'BEGIN { printf "%.0f\n", v * d / 96 }'; }
 
 # Starts "/c" and waits for the dialog; sets dlg_line and dlg_xid.
 open_dialog() {
