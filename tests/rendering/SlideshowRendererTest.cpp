@@ -14,8 +14,10 @@
 #include "rendering/SlideshowRenderer.h"
 #include "rendering/effects/EffectCollection.h"
 #include "tests/rendering/RenderingTestSupport.h"
-#include "tests/rendering/ScriptedDDraw.h"
 #include "tests/model/ModelTestSupport.h"
+#ifdef _WIN32
+#include "tests/rendering/ScriptedDDraw.h"
+#endif
 
 namespace {
 
@@ -380,6 +382,8 @@ TEST_F(ShowLoop, AnEngineFailingInATransitionGivesWayToTheNextOne)
     EXPECT_GE(Loader->Loaded.size(), 3u);
 }
 
+// DirectDraw exists only in the Windows build.
+#ifdef _WIN32
 TEST_F(ShowLoop, WithDirectDrawAllowedTheShowStartsOnItAndFallsBackToGdiWhenItFails)
 {
     struct Case {
@@ -424,6 +428,7 @@ TEST_F(ShowLoop, WithDirectDrawAllowedTheShowStartsOnItAndFallsBackToGdiWhenItFa
         EXPECT_EQ(Script.Calls.back(), "release object");
     }
 }
+#endif
 
 TEST_F(ShowLoop, WithTransitionsEachChangeComesDelayAfterTheLastTransitionEnded)
 {
