@@ -4,7 +4,9 @@
 #include "imaging/Bitmap.h"
 #include "main/ProgramMain.h"
 #include "imaging/plugins/PluginManager.h"
+#include "model/PicList.h"
 #include "services/BugReport.h"
+#include "services/DataPath.h"
 #include "services/ExitHooks.h"
 #include "services/LogWriter.h"
 #include "services/Globals.h"
@@ -27,6 +29,9 @@ void InstallProgramHooks()
     SafeInitModuleInfoHook = SafeInitModuleInfo;
     SetRunningShowsQuery(MainShowGetRunningShows);
     SetDescribeShows(DescribeShows);
+    // A list file that keeps failing in the data folder moves to the one found anew.
+    PicListFileServices.CurrentDataPath = [] { return DataPath; };
+    PicListFileServices.ResetDataPath = ::ResetDataPath;
 }
 
 }  // namespace
