@@ -19,9 +19,6 @@ constexpr int32_t TrackbarValueCap = 1000;
 
 // Deletes every character outside '0'..'9'; the number deleted.
 int32_t FilterDigits(std::string& Text);
-// A decimal integer with an optional sign that fits in 32 bits; false for
-// anything else (the empty text included).
-bool ParseDecimal(const std::string& Text, int32_t& Value);
 // The text after the edit lost the focus (unchanged when it is fine).
 std::string CorrectedSecondsText(const std::string& Text, const TSecondsEditRule& Rule);
 // The trackbar position the text asks for: its number, capped at

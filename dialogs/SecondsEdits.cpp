@@ -8,6 +8,7 @@
 #include "dialogs/DialogControls.h"
 #include "dialogs/SecondsEditRules.h"
 #include "dialogs/toolkit/VisualStyles.h"
+#include "services/ValueFunctions.h"
 #include "shell/MainShow.h"
 
 std::atomic<int32_t> NewTransitionTime{0};
@@ -39,10 +40,10 @@ void DelayEditKillFocus(HWND Edit)
 int32_t EditSeconds(HWND Edit)
 {
     int32_t Value = 0;
-    if (ParseDecimal(EditText(Edit), Value))
+    if (TryStrToInt(EditText(Edit), Value))
         return Value;
     DelayEditKillFocus(Edit);
-    ParseDecimal(EditText(Edit), Value);
+    TryStrToInt(EditText(Edit), Value);
     return Value;
 }
 

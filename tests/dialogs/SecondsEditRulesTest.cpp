@@ -47,17 +47,4 @@ TEST(SecondsEdit, TheTrackbarFollowsANumberAndStaysForAnythingElse)
     EXPECT_EQ(TrackbarValueFor("99999999999", 7), 7);
 }
 
-TEST(SecondsEdit, ParsesSignedDecimalNumbersOf32Bits)
-{
-    int32_t V = 0;
-    EXPECT_TRUE(ParseDecimal("2147483647", V));
-    EXPECT_EQ(V, 2147483647);
-    EXPECT_TRUE(ParseDecimal("-2147483648", V));
-    EXPECT_EQ(V, INT32_MIN);
-    EXPECT_TRUE(ParseDecimal("+12", V));
-    EXPECT_EQ(V, 12);
-    for (const char* Bad : {"", "-", "2147483648", "1 ", " 1", "1e3"})
-        EXPECT_FALSE(ParseDecimal(Bad, V)) << "'" << Bad << "'";
-}
-
 }  // namespace

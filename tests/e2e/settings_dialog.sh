@@ -24,10 +24,7 @@ if [ "$dpi" != 96 ]; then
 fi
 install_program
 
-user_dir=
-for d in "$WINEPREFIX"/drive_c/users/*/; do
-  [ "$(basename "$d")" = "Public" ] || user_dir=${d%/}
-done
+find_user_dir
 piclist="$user_dir/AppData/Roaming/Vantolux/piclist.dat"
 
 dialog_class=Orvik_Vantolux
@@ -122,6 +119,23 @@ if [ "$dpi" = 144 ]; then
   rect=$(ctl 9 rect)
   IFS=, read -r l t r b <<<"$rect"
   [ "$((r - l))x$((b - t))" = "479x359" ] || soft_fail "the picture panel is $((r - l))x$((b - t)) at 144 dpi"
+fi
+# Resting the mouse on "OK" shows its tooltip.
+if [ "$dpi" = 96 ]; then
+  xdotool windowfocus --sync "$dlg_xid"
+  xdotool mousemove $((origin_x + $(ctl 16 rect | cut -d, -f1) + 20)) $((origin_y + $(ctl 16 rect | cut -d, -f2) + 10))
+  sleep 0.2
+  xdotool mousemove_relative 2 1
+  tip=
+  for _ in $(seq 1 30); do
+    tip=$(probe find tooltips_class32 | awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^style=/) print $i }' |
+      while read -r s; do if (( ${s#style=} & 0x10000000 )); then echo visible; fi; done | head -1) || true
+    [ -n "$tip" ] && break
+    sleep 0.2
+  done
+  [ -n "$tip" ] || soft_fail "no tooltip appeared over OK"
+  screenshot "$style-tooltip"
+  xdotool mousemove_relative 0 200
 fi
 # The delay trackbar and its edit show the default picture time.
 [ "$(ctl_text 15)" = 5 ] || soft_fail "delay edit shows '$(ctl_text 15)'"
