@@ -1,7 +1,5 @@
 #include "imaging/plugins/FileNamePlugin.h"
 
-#include "imaging/plugins/StdPlugin.h"
-
 namespace {
 const TAbortFlag NeverAborted{0};
 }
@@ -47,27 +45,4 @@ void* TFileNamePluginHost::AllocBuffer(uint64_t Bytes, int32_t Slot) const
     if (!AllocSlotBufferFunc || Bytes == 0 || Bytes > static_cast<uint64_t>(INT32_MAX))
         return nullptr;
     return AllocSlotBufferFunc(static_cast<int32_t>(Bytes), Slot);
-}
-
-bool TFileDecode::SetFullSize(int32_t W, int32_t H)
-{
-    MinWidth = W;
-    MinHeight = H;
-    if (!IsSmallerThan(W, H, BoxWidth, BoxHeight))
-        return false;
-    MinWidth = -W;
-    MinHeight = -H;
-    return true;
-}
-
-bool StartFileDecode(void* Source, int32_t* Width, int32_t* Height, int32_t* MinWidth, int32_t* MinHeight,
-                     void** Pixels, int32_t Slot)
-{
-    if (Pixels)
-        *Pixels = nullptr;
-    if (Source && Width && Height && MinWidth && MinHeight && Slot >= 0 && Slot < LoaderSlotCount)
-        return true;
-    if (Width && Height && MinWidth && MinHeight)
-        *Width = *Height = *MinWidth = *MinHeight = 0;
-    return false;
 }

@@ -1,5 +1,5 @@
 // What the plug-ins whose decoders take a file name (GDI+ and RAW) keep of the
-// host's services, and the arguments of one of their decodes.
+// host's services.
 #pragma once
 
 #include <cstdint>
@@ -29,31 +29,3 @@ private:
     TAbortFlag* const* AbortFlags = nullptr;
     TImageLineCallback* LineCallbackVars[LoaderSlotCount] = {};
 };
-
-// The arguments of one decode; the minimum box as it came in.
-struct TFileDecode {
-    int32_t& Width;
-    int32_t& Height;
-    int32_t& MinWidth;
-    int32_t& MinHeight;
-    void** Pixels;
-    int32_t Slot;
-    int32_t BoxWidth;
-    int32_t BoxHeight;
-
-    // The decode's failure report: every size 0, no buffer.
-    void Fail() const
-    {
-        Width = Height = MinWidth = MinHeight = 0;
-        if (Pixels)
-            *Pixels = nullptr;
-    }
-    // The full size as stored; negated when the minimum box rejects it.
-    // True when the picture is rejected.
-    bool SetFullSize(int32_t W, int32_t H);
-};
-
-// False (after reporting failure when it can) when the decoder's arguments
-// are unusable; otherwise the decode, with no buffer yet delivered.
-bool StartFileDecode(void* Source, int32_t* Width, int32_t* Height, int32_t* MinWidth, int32_t* MinHeight,
-                     void** Pixels, int32_t Slot);

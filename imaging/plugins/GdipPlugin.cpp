@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "imaging/plugins/DecodeArgs.h"
 #include "imaging/plugins/FileNamePlugin.h"
 #include "imaging/plugins/GdiplusLibrary.h"
 
@@ -57,7 +58,7 @@ bool CopyRect(Gdiplus::GpImage* Image, const Gdiplus::GpRect& Rect, Gdiplus::Pix
     return Gdip.BitmapUnlockBits(Bitmap, &Data) == Gdiplus::Ok;
 }
 
-void Decode(const char* FileName, TFileDecode& D)
+void Decode(const char* FileName, TDecodeArgs& D)
 {
     const TImageLineCallback Callback = Host.LineCallback(D.Slot);
     const TAbortFlag& Abort = Host.Abort(D.Slot);
@@ -97,17 +98,17 @@ void Decode(const char* FileName, TFileDecode& D)
 const TImagePluginInfo* GdipGetPluginInfo()
 {
     Host.ForgetHost();
-    Info.InterfaceVersion = LoadGdiplus() ? PluginInterfaceVersion : PluginLibraryMissing;
-    Info.PluginVersion = GdipPluginVersion;
-    Info.Name = "GDI+ image formats";
-    Info.Capabilities = GdipPluginCapabilities;
-    Info.About = GdipPluginAbout;
-    Info.VersionText = "GDIPlus formats plugin ver 1.0.0.9";
-    Info.FormatCount = FormatCount;
-    Info.Extensions = Extensions;
-    Info.FormatNames = FormatNames;
-    Info.Decoders = Decoders;
-    Info.Setup = GdipPluginSetup;
+    Info = {LoadGdiplus() ? PluginInterfaceVersion : PluginLibraryMissing,
+            GdipPluginVersion,
+            "GDI+ image formats",
+            GdipPluginCapabilities,
+            GdipPluginAbout,
+            "GDIPlus formats plugin ver 1.0.0.9",
+            FormatCount,
+            Extensions,
+            FormatNames,
+            Decoders,
+            GdipPluginSetup};
     return &Info;
 }
 
@@ -119,9 +120,9 @@ int32_t PLUGIN_CDECL GdipPluginSetup(TPluginServices* Services, int32_t Slot)
 int32_t PLUGIN_CDECL DecodeWithGdiplus(void* Source, int32_t* Width, int32_t* Height, int32_t* MinWidth,
                                        int32_t* MinHeight, void** Pixels, int32_t Slot)
 {
-    if (!StartFileDecode(Source, Width, Height, MinWidth, MinHeight, Pixels, Slot))
+    if (!StartDecode(Source, Width, Height, MinWidth, MinHeight, Pixels, Slot))
         return 0;
-    TFileDecode D{*Width, *Height, *MinWidth, *MinHeight, Pixels, Slot, *MinWidth, *MinHeight};
+    TDecodeArgs D{*Width, *Height, *MinWidth, *MinHeight, Pixels, Slot, *MinWidth, *MinHeight};
     if (!GdiplusLoaded()) {
         D.Fail();
         return 0;

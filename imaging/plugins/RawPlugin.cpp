@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "imaging/plugins/DecodeArgs.h"
 #include "imaging/plugins/FileNamePlugin.h"
+#include "imaging/plugins/OrientedCopy.h"
 #include "imaging/plugins/RawLibrary.h"
 #include "services/LogWriter.h"
 
@@ -19,6 +21,12 @@ const TDecodeFunc Decoders[FormatCount] = {RawDecode, RawDecode, RawDecode, RawD
 constexpr uint32_t RowAnnouncement = 1;
 constexpr int32_t RgbBytes = 3;
 constexpr int32_t EightBits = 8;
+
+#if defined(_WIN32)
+constexpr TAboutFunc AboutBox = RawPluginAbout;
+#else
+constexpr TAboutFunc AboutBox = nullptr;
+#endif
 
 struct TRawSlot {
     libraw_data_t* Handle = nullptr;
@@ -76,7 +84,7 @@ bool UsableImage(const libraw_processed_image_t* I)
                static_cast<uint64_t>(I->width) * static_cast<uint64_t>(I->height) * RgbBytes;
 }
 
-void Decode(const char* FileName, libraw_data_t* H, TFileDecode& D)
+void Decode(const char* FileName, libraw_data_t* H, TDecodeArgs& D)
 {
     const TImageLineCallback Callback = Host.LineCallback(D.Slot);
     const TAbortFlag& Abort = Host.Abort(D.Slot);
@@ -115,11 +123,8 @@ void Decode(const char* FileName, libraw_data_t* H, TFileDecode& D)
                                                            D.Slot));
     if (!Buffer)
         return D.Fail();
-    const uint8_t* In = I.data;
-    const size_t Count = static_cast<size_t>(W) * static_cast<size_t>(IH);
-    for (size_t P = 0; P < Count; ++P, In += RgbBytes)
-        Buffer[P] = static_cast<uint32_t>(In[2]) | static_cast<uint32_t>(In[1]) << 8 |
-                    static_cast<uint32_t>(In[0]) << 16;
+    for (int32_t Y = 0; Y < IH; ++Y)
+        PutUprightRow(Buffer, W, IH, 1, Y, I.data + Stride * static_cast<size_t>(Y), RgbBytes);
     *D.Pixels = Buffer;
 }
 }  // namespace
@@ -129,21 +134,17 @@ const TImagePluginInfo* RawGetPluginInfo()
     // Every slot starts without a handle (those of an earlier request closed).
     UnloadLibRaw();
     Host.ForgetHost();
-    Info.InterfaceVersion = LoadLibRaw() ? PluginInterfaceVersion : PluginLibraryMissing;
-    Info.PluginVersion = RawPluginVersion;
-    Info.Name = "RAW image formats";
-    Info.Capabilities = RawPluginCapabilities;
-#if defined(_WIN32)
-    Info.About = RawPluginAbout;
-#else
-    Info.About = nullptr;
-#endif
-    Info.VersionText = "Raw formats plugin ver 1.0.0.0";
-    Info.FormatCount = FormatCount;
-    Info.Extensions = Extensions;
-    Info.FormatNames = FormatNames;
-    Info.Decoders = Decoders;
-    Info.Setup = RawPluginSetup;
+    Info = {LoadLibRaw() ? PluginInterfaceVersion : PluginLibraryMissing,
+            RawPluginVersion,
+            "RAW image formats",
+            RawPluginCapabilities,
+            AboutBox,
+            "Raw formats plugin ver 1.0.0.0",
+            FormatCount,
+            Extensions,
+            FormatNames,
+            Decoders,
+            RawPluginSetup};
     return &Info;
 }
 
@@ -167,9 +168,9 @@ void UnloadLibRaw()
 int32_t PLUGIN_CDECL RawDecode(void* Source, int32_t* Width, int32_t* Height, int32_t* MinWidth, int32_t* MinHeight,
                                void** Pixels, int32_t Slot)
 {
-    if (!StartFileDecode(Source, Width, Height, MinWidth, MinHeight, Pixels, Slot))
+    if (!StartDecode(Source, Width, Height, MinWidth, MinHeight, Pixels, Slot))
         return 0;
-    TFileDecode D{*Width, *Height, *MinWidth, *MinHeight, Pixels, Slot, *MinWidth, *MinHeight};
+    TDecodeArgs D{*Width, *Height, *MinWidth, *MinHeight, Pixels, Slot, *MinWidth, *MinHeight};
     if (!LibRawLibraryOpen()) {
         D.Fail();
         return 0;
