@@ -7,12 +7,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "imaging/Bitmap.h"
-#include "imaging/FitRules.h"
 #include "imaging/ProgressiveResize.h"
-#include "imaging/Stretch.h"
 #include "imaging/plugins/LoaderSettings.h"
 #include "imaging/plugins/LoaderSlots.h"
 #include "imaging/plugins/PluginMemory.h"
@@ -21,12 +18,6 @@
 namespace {
 const std::string Sample = VANTOLUX_RAW_SAMPLE;
 constexpr int32_t ScreenW = 1920, ScreenH = 1080;
-
-// The screen's picture bitmap, over pixels of its own.
-struct TScreen {
-    std::vector<uint32_t> Pixels = std::vector<uint32_t>(static_cast<size_t>(ScreenW) * ScreenH);
-    std::unique_ptr<TBitmap> Bitmap = TBitmap::CreateForBits(ScreenW, ScreenH, Pixels.data());
-};
 
 bool SetUpRawPlugin()
 {
@@ -49,12 +40,12 @@ void BM_Baseline_DcrawEmu(benchmark::State& State)
             State.SkipWithError("dcraw_emu failed (Debian libraw-bin)");
 }
 
-// Decoded into the slot's buffer, then fitted by the whole-picture resampler.
+// Decoded into the slot's buffer, then fitted to the screen in memory.
 void BM_RawLoadAndFit(benchmark::State& State)
 {
     if (!SetUpRawPlugin())
         return State.SkipWithError("no LibRaw");
-    TScreen Screen;
+    std::unique_ptr<TBitmap> Screen = TBitmap::Create(ScreenW, ScreenH);
     for (auto _ : State) {
         int32_t W = ScreenW, H = ScreenH, MinW = 0, MinH = 0;
         void* Pixels = nullptr;
@@ -62,12 +53,7 @@ void BM_RawLoadAndFit(benchmark::State& State)
         if (!Pixels)
             return State.SkipWithError("the sample did not decode");
         std::unique_ptr<TBitmap> Picture = TBitmap::CreateForBits(W, H, static_cast<uint32_t*>(Pixels));
-        // Shrunk to fit, as the in-memory fit does it.
-        const float A = static_cast<float>(W) / ScreenW, B = static_cast<float>(H) / ScreenH;
-        const TFitRect R = ScaledPlacement(W, H, ScreenW, ScreenH, A, B);
-        Screen.Bitmap->Clear();
-        Stretch(R.Left, R.Top, R.Width, R.Height, ResampleFilterFor(ResizeGood), 0, *Picture, *Screen.Bitmap, 0, 0, W,
-                H);
+        Screen->DrawPictureInMemory(*Picture);
         Picture.reset();
         FreeSlotBuffer(0);
     }
@@ -78,10 +64,9 @@ void BM_RawLoadProgressive(benchmark::State& State)
 {
     if (!SetUpRawPlugin())
         return State.SkipWithError("no LibRaw");
-    LoaderSettings.ResizeQuality = ResizeGood;
-    TScreen Screen;
+    std::unique_ptr<TBitmap> Screen = TBitmap::Create(ScreenW, ScreenH);
     for (auto _ : State) {
-        ArmResize(0, Screen.Bitmap.get());
+        ArmResize(0, Screen.get());
         *SlotLineCallbackVar(0) = ResizeLineCallback;
         int32_t W = ScreenW, H = ScreenH, MinW = 0, MinH = 0;
         void* Pixels = nullptr;

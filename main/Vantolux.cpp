@@ -2,16 +2,18 @@
 #include <windows.h>
 
 #include "imaging/Bitmap.h"
-#include "main/ProgramMain.h"
 #include "imaging/plugins/PluginManager.h"
-#include "services/BugReport.h"
+#include "main/ProgramMain.h"
+#include "model/PicList.h"
+#include "services/DataPath.h"
 #include "services/ExitHooks.h"
-#include "services/LogWriter.h"
 #include "services/Globals.h"
+#include "services/LogWriter.h"
 #include "services/RunStatistics.h"
 #include "services/RunStatisticsWin.h"
 #include "services/ThreadNames.h"
 #include "services/Watchdog.h"
+#include "services/crash/BugReport.h"
 #include "shell/CoverWindow.h"
 #include "shell/MainShow.h"
 
@@ -27,6 +29,9 @@ void InstallProgramHooks()
     SafeInitModuleInfoHook = SafeInitModuleInfo;
     SetRunningShowsQuery(MainShowGetRunningShows);
     SetDescribeShows(DescribeShows);
+    // A list file that keeps failing in the data folder moves to the one found anew.
+    PicListFileServices.CurrentDataPath = [] { return DataPath; };
+    PicListFileServices.ResetDataPath = ::ResetDataPath;
 }
 
 }  // namespace
