@@ -24,9 +24,7 @@ bool SetUpRawPlugin()
     if (RawGetPluginInfo()->InterfaceVersion != PluginInterfaceVersion)
         return false;
     for (int32_t Slot = 0; Slot < LoaderSlotCount; ++Slot) {
-        TPluginServices S{PluginServicesSize,        AllocSlotBuffer, SetupSevenArgDecoders,
-                          SlotLineCallbackVar(Slot), ServiceAlloc,    PluginFree,
-                          PluginRealloc,             SlotAbortFlagTable()};
+        TPluginServices S = HostServices(SetupSevenArgDecoders, SlotLineCallbackVar(Slot));
         RawPluginSetup(&S, Slot);
     }
     return true;

@@ -48,14 +48,7 @@ TPluginServices ServicesFor(int32_t Slot)
         Flags |= SetupIgnoreExif;
     if (LoaderSettings.Crop)
         Flags |= SetupCrop;
-    return {PluginServicesSize,
-            AllocSlotBuffer,
-            Flags,
-            LoaderSettings.ProgressiveResize ? SlotLineCallbackVar(Slot) : nullptr,
-            ServiceAlloc,
-            PluginFree,
-            PluginRealloc,
-            SlotAbortFlagTable()};
+    return HostServices(Flags, LoaderSettings.ProgressiveResize ? SlotLineCallbackVar(Slot) : nullptr);
 }
 
 bool HasSetup(const TImagePluginInfo& Info) { return (Info.Capabilities & CapHasSetup) && Info.Setup; }

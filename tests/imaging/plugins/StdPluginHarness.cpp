@@ -11,9 +11,7 @@ const TImagePluginInfo* Current = nullptr;
 void SetUpPluginSlots(TSetupFunc Setup, uint32_t ExtraFlags)
 {
     for (int32_t Slot = 0; Slot < LoaderSlotCount; ++Slot) {
-        TPluginServices S{PluginServicesSize,     AllocSlotBuffer, SetupSevenArgDecoders | ExtraFlags,
-                          SlotLineCallbackVar(Slot), ServiceAlloc,  PluginFree,
-                          PluginRealloc,          SlotAbortFlagTable()};
+        TPluginServices S = HostServices(SetupSevenArgDecoders | ExtraFlags, SlotLineCallbackVar(Slot));
         Setup(&S, Slot);
     }
 }
