@@ -118,8 +118,10 @@ huge-block)
     fail "the show shows no picture"
   ;;
 unreadable)
-  # One picture per screen: the random layout (Screens 0) would tile the message.
-  install_program --no-pictures Delay=1500 Convert=300 Order=1 Screens=1
+  # One picture per screen (the random layout would tile the message) and one
+  # change only (a later transition, perhaps through a colour, could be caught
+  # half done by the screenshot).
+  install_program --no-pictures Delay=60000 Convert=300 Order=1 Screens=1
   mkdir -p "$photos"
   shot_of() {
     rm -f "$data1/piclist.dat"
