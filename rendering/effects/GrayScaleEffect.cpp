@@ -6,6 +6,7 @@
 #include "model/State.h"
 #include "rendering/Slideshow2DRenderer.h"
 #include "rendering/Slideshow3DRenderer.h"
+#include "rendering/engines/AbstractEngine.h"
 #include "rendering/engines/Abstract3DEngine.h"
 #include "rendering/engines/TextureManager.h"
 #include "services/Errors.h"
@@ -32,14 +33,10 @@ uint32_t GrayPixel(uint32_t Pixel)
 
 TGrayScaleEffect::~TGrayScaleEffect() = default;
 
-void TGrayScaleEffect::InitSubEffects()
+void TGrayScaleEffect::InitSubEffects(const TNames& Names)
 {
-    Name = "Gray scale";
-    SubCount = 2;
-    SubNames[ColorToGray] = "Color to Gray";
-    SubNames[GrayToColor] = "Gray to Color";
     GrayBitmap.reset();
-    TAbstractEffect::InitSubEffects();
+    TAbstractEffect::InitSubEffects(Names);
 }
 
 int32_t TGrayScaleEffect::GetFlags(int32_t Sub)

@@ -8,9 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/Bitmap.h"
 #include "rendering/effects/AbstractEffect.h"
-
-class TBitmap;
 
 // The BT.601 luma of a pixel (blue, green, red, 0) in 8-bit fixed point, in
 // all three colour bytes; the fourth byte is 0.
@@ -18,12 +17,13 @@ uint32_t GrayPixel(uint32_t Pixel);
 
 class TGrayScaleEffect : public TAbstractEffect {
 public:
+    // The sub-effects, in the order of the collection's row.
     enum : int32_t { ColorToGray = 0, GrayToColor = 1 };
 
     ~TGrayScaleEffect() override;
     void Run2D() override;
     void Run3D() override;
-    void InitSubEffects() override;
+    void InitSubEffects(const TNames& Names) override;
     // Two-phase both; "Gray to Color" also needs Prepare.
     int32_t GetFlags(int32_t Sub) override;
     // For "Gray to Color": keeps the colours of the loaded picture and grays

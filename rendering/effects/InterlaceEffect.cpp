@@ -3,6 +3,7 @@
 #include "model/State.h"
 #include "rendering/Slideshow2DRenderer.h"
 #include "rendering/Slideshow3DRenderer.h"
+#include "rendering/engines/AbstractEngine.h"
 #include "rendering/effects/PictureMix.h"
 #include "rendering/engines/TextureManager.h"
 #include "services/Errors.h"
@@ -15,15 +16,6 @@ constexpr int32_t InterlaceParts = 2;
 constexpr int32_t FirstDirection[] = {5, 7};
 constexpr int32_t SecondDirection[] = {6, 8};
 }  // namespace
-
-void TInterlaceEffect::InitSubEffects()
-{
-    Name = "Interlace";
-    SubCount = 2;
-    SubNames[Horizontal] = "Horizontal";
-    SubNames[Vertical] = "Vertical";
-    TAbstractEffect::InitSubEffects();
-}
 
 void TInterlaceEffect::Run2D()
 {

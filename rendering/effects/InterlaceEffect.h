@@ -8,9 +8,9 @@
 
 class TInterlaceEffect : public TAbstractEffect {
 public:
+    // The sub-effects, in the order of the collection's row.
     enum : int32_t { Horizontal = 0, Vertical = 1 };
 
     void Run2D() override;
     void Run3D() override;
-    void InitSubEffects() override;
 };

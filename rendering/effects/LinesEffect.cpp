@@ -9,6 +9,7 @@
 #include "model/State.h"
 #include "rendering/Slideshow2DRenderer.h"
 #include "rendering/Slideshow3DRenderer.h"
+#include "rendering/engines/AbstractEngine.h"
 #include "rendering/engines/EngineStates.h"
 #include "rendering/engines/TextureManager.h"
 #include "rendering/effects/WorkList.h"
@@ -35,17 +36,6 @@ constexpr double PendingShare = 5.0;
 constexpr int32_t MinPending = 6;
 constexpr float EffectDepth = -0.001f;
 }  // namespace
-
-void TLinesEffect::InitSubEffects()
-{
-    Name = "Lines";
-    SubCount = 4;
-    SubNames[Horizontal] = "Horizontal";
-    SubNames[Vertical] = "Vertical";
-    SubNames[Cross] = "Cross";
-    SubNames[RandomLines] = "Random";
-    TAbstractEffect::InitSubEffects();
-}
 
 void TLinesEffect::Run2D()
 {
@@ -334,6 +324,8 @@ void TLinesEffect::RandomLines3D()
                 StepForced(Force, PoolProgress());
         } while (Last >= 0 && !State->Interrupt);
     }
-    Step(1.0);
+    // The closing step; an interrupted run has drawn its last lines already.
+    if (!State->Interrupt)
+        Step(1.0);
     Textures().Rotate();
 }

@@ -10,6 +10,7 @@
 
 class TLinesEffect : public TAbstractEffect {
 public:
+    // The sub-effects, in the order of the collection's row.
     enum : int32_t { Horizontal = 0, Vertical = 1, Cross = 2, RandomLines = 3 };
 
     // One random line through a pixel still covered: its seed, its slope and
@@ -24,7 +25,6 @@ public:
 
     void Run2D() override;
     void Run3D() override;
-    void InitSubEffects() override;
     void Draw3DFrame() override;
 
 private:

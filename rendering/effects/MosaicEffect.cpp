@@ -5,6 +5,7 @@
 #include "model/State.h"
 #include "rendering/Slideshow2DRenderer.h"
 #include "rendering/Slideshow3DRenderer.h"
+#include "rendering/engines/AbstractEngine.h"
 #include "rendering/engines/TextureManager.h"
 #include "rendering/effects/WorkList.h"
 #include "services/Clock.h"
@@ -40,17 +41,6 @@ int32_t RandomDivisor(int32_t N)
     return D;
 }
 }  // namespace
-
-void TMosaicEffect::InitSubEffects()
-{
-    Name = "Mosaic";
-    SubCount = 4;
-    SubNames[Small] = "Small";
-    SubNames[Medium] = "Medium";
-    SubNames[Large] = "Large";
-    SubNames[RandomSize] = "Random";
-    TAbstractEffect::InitSubEffects();
-}
 
 TMosaicEffect::TGrid TMosaicEffect::ChooseGrid(int32_t Sub, int32_t Width, int32_t Height)
 {

@@ -10,6 +10,7 @@
 
 class TMosaicEffect : public TAbstractEffect {
 public:
+    // The sub-effects, in the order of the collection's row.
     enum : int32_t { Small = 0, Medium = 1, Large = 2, RandomSize = 3 };
 
     // The block size of a transition and the grid it makes; the block size
@@ -25,7 +26,6 @@ public:
 
     void Run2D() override;
     void Run3D() override;
-    void InitSubEffects() override;
 
 private:
     // The grid of this transition and a work list of every block number.

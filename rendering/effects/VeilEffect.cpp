@@ -4,6 +4,7 @@
 #include "model/State.h"
 #include "rendering/Slideshow2DRenderer.h"
 #include "rendering/Slideshow3DRenderer.h"
+#include "rendering/engines/AbstractEngine.h"
 #include "rendering/effects/PictureMix.h"
 #include "rendering/engines/TextureManager.h"
 #include "services/Errors.h"
@@ -15,15 +16,6 @@ constexpr int32_t VeilParts = 2;
 constexpr int32_t FirstDirection[] = {1, 3};
 constexpr int32_t SecondDirection[] = {2, 4};
 }  // namespace
-
-void TVeilEffect::InitSubEffects()
-{
-    Name = "Veil";
-    SubCount = 2;
-    SubNames[LeftRight] = "Left-Right";
-    SubNames[TopBottom] = "Top-Bottom";
-    TAbstractEffect::InitSubEffects();
-}
 
 template <class TCopy>
 void TVeilEffect::Sweep2D(int32_t Lines, int32_t Length, TCopy Copy)

@@ -8,11 +8,11 @@
 
 class TVeilEffect : public TAbstractEffect {
 public:
+    // The sub-effects, in the order of the collection's row.
     enum : int32_t { LeftRight = 0, TopBottom = 1 };
 
     void Run2D() override;
     void Run3D() override;
-    void InitSubEffects() override;
 
 private:
     // Sweeps along Lines lines (columns for "Left-Right") of Length pixels;

@@ -5,6 +5,7 @@
 #include "model/State.h"
 #include "rendering/Slideshow2DRenderer.h"
 #include "rendering/Slideshow3DRenderer.h"
+#include "rendering/engines/AbstractEngine.h"
 #include "rendering/engines/TextureManager.h"
 #include "services/Errors.h"
 
@@ -13,17 +14,6 @@ constexpr int32_t WipeItems = 12;
 // The wipe strips' direction for each sub-effect.
 constexpr int32_t Directions[] = {3, 4, 1, 2};
 }  // namespace
-
-void TWipeEffect::InitSubEffects()
-{
-    Name = "Wipe";
-    SubCount = 4;
-    SubNames[TopBottom] = "Top-Bottom";
-    SubNames[BottomTop] = "Bottom-Top";
-    SubNames[LeftRight] = "Left-Right";
-    SubNames[RightLeft] = "Right-Left";
-    TAbstractEffect::InitSubEffects();
-}
 
 void TWipeEffect::Run2D()
 {

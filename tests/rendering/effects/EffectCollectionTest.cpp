@@ -93,7 +93,7 @@ TEST(EffectCollection, TheTwelveEffectsInOrderWithTheirSubEffects)
     EXPECT_EQ(C->GetEffect(11)->GetSubEffectName(7), "Spiral in");
     EXPECT_EQ(C->GetEffect(8)->GetSubEffectName(3), "Horizontal (small)");
     // Only the drawn effects are chosen.
-    EXPECT_EQ(C->CandidateCount, 2);
+    EXPECT_EQ(C->CandidateCount, 20);
     EXPECT_EQ(ErrorOf([&] { C->GetEffect(12); }), "wrong index");
     EXPECT_EQ(ErrorOf([&] { C->GetEffect(-1); }), "wrong index");
 }
