@@ -108,7 +108,10 @@ TLinesEffect::TLine TLinesEffect::ClipLine(int32_t X0, int32_t Y0, double Theta,
             Y = H - 1;
             X = X0 + RoundHalfEven((H - 1 - Y0) / Kd);
         } else {
-            X = X0 + RoundHalfEven((Y - Y0) / Kd);
+            // The line meets the side edge on the screen. (Computing the end
+            // back from the rounded Y would pull a nearly flat line's ends in
+            // to its seed.)
+            X = Edge;
         }
         if (X >= W) {
             Y = Y0 + RoundHalfEven(Kd * (W - 1 - X0));

@@ -109,7 +109,7 @@ public:
     }
     void DrawPrimitiveUP(uint32_t Type, uint32_t Count, const void* V, uint32_t Stride) override
     {
-        Calls.push_back("Draw " + std::to_string(Type) + " " + std::to_string(Count) + " " + std::to_string(Stride));
+        TFake3DEngine::DrawPrimitiveUP(Type, Count, V, Stride);
         const auto* Vs = static_cast<const TTexturedVertex*>(V);
         for (uint32_t I = 0; I < Count; ++I) {
             if (Type == EngineState::TriangleList)
