@@ -156,6 +156,12 @@ float TAbstractEffect::ScreenTop() const
     return Renderer->HalfHeight + Renderer->HalfHeight / static_cast<float>(Engine->Height);
 }
 
+TTexturedVertex TAbstractEffect::UnitVertex(float U, float V) const
+{
+    return {ScreenLeft() + 2 * Renderer->HalfWidth * U, ScreenTop() - 2 * Renderer->HalfHeight * V, EffectDepth, 0, 0, -1,
+            U, V};
+}
+
 TTextureManager& TAbstractEffect::Textures() const { return *Renderer3D->TextureManager; }
 
 bool TAbstractEffect::ForEachTextureRow(TAbstractTexture* Target, TAbstractTexture* Source, int32_t Rows,

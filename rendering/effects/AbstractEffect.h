@@ -108,6 +108,9 @@ public:
     // centre (px + 0.5) lands on the pixel and its texel.
     float ScreenLeft() const;
     float ScreenTop() const;
+    // The vertex of the unit-square point (U, V) (0 left or top, 1 right or
+    // bottom) in front of the picture quad, textured from the same point.
+    TTexturedVertex UnitVertex(float U, float V) const;
     TTextureManager& Textures() const;
     // Locks Target for writing and Source read-only (level 0, whole texture)
     // and hands Fn each of the first Rows rows of both; unlocks Target, then

@@ -9,11 +9,14 @@
 #include "services/Errors.h"
 
 // The drawn effects of the table below.
+#include "rendering/effects/ChessEffect.h"
+#include "rendering/effects/DivingEffect.h"
 #include "rendering/effects/FadeEffect.h"
 #include "rendering/effects/GrayScaleEffect.h"
 #include "rendering/effects/InterlaceEffect.h"
 #include "rendering/effects/LinesEffect.h"
 #include "rendering/effects/MosaicEffect.h"
+#include "rendering/effects/RadarEffect.h"
 #include "rendering/effects/VeilEffect.h"
 #include "rendering/effects/WipeEffect.h"
 
@@ -104,7 +107,7 @@ public:
 const TEffectCollection::TEffectTable& TEffectCollection::DefaultTable()
 {
     static const TEffectTable Table = {{
-        {{"Radar", {"Single", "Double"}}, nullptr},
+        {{"Radar", {"Single", "Double"}}, New<TRadarEffect>},
         {{"Mosaic", {"Small", "Medium", "Large", "Random"}}, New<TMosaicEffect>},
         {{"Wipe", {"Top-Bottom", "Bottom-Top", "Left-Right", "Right-Left"}}, New<TWipeEffect>},
         {{"Lines", {"Horizontal", "Vertical", "Cross", "Random"}}, New<TLinesEffect>},
@@ -112,14 +115,14 @@ const TEffectCollection::TEffectTable& TEffectCollection::DefaultTable()
         {{"Veil", {"Left-Right", "Top-Bottom"}}, New<TVeilEffect>},
         {{"Interlace", {"Horizontal", "Vertical"}}, New<TInterlaceEffect>},
         {{"Gray scale", {"Color to Gray", "Gray to Color"}}, New<TGrayScaleEffect>},
-        {{"Chess", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, nullptr},
-        {{"Rhomb", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, nullptr},
+        {{"Chess", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, New<TChessEffect>},
+        {{"Rhomb", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, New<TRhombEffect>},
         {{"Stamp", {"Square", "Circle", "Butterfly", "Flag", "Flower", "Dollar", "UFO", "Snowflake", "Blot"}},
          nullptr},
         {{"Diving",
           {"Square out", "Square in", "Circle out", "Circle in", "Random Circle out", "Random Circle in",
            "Spiral out", "Spiral in"}},
-         nullptr},
+         New<TDivingEffect>},
     }};
     return Table;
 }
