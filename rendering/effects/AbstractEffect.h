@@ -111,6 +111,8 @@ public:
     // The vertex of the unit-square point (U, V) (0 left or top, 1 right or
     // bottom) in front of the picture quad, textured from the same point.
     TTexturedVertex UnitVertex(float U, float V) const;
+    // The vertex at the centre of screen pixel (X, Y), textured from its texel.
+    TTexturedVertex PixelVertex(double X, double Y) const;
     TTextureManager& Textures() const;
     // Locks Target for writing and Source read-only (level 0, whole texture)
     // and hands Fn each of the first Rows rows of both; unlocks Target, then

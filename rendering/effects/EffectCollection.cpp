@@ -17,6 +17,7 @@
 #include "rendering/effects/LinesEffect.h"
 #include "rendering/effects/MosaicEffect.h"
 #include "rendering/effects/RadarEffect.h"
+#include "rendering/effects/StampEffect.h"
 #include "rendering/effects/VeilEffect.h"
 #include "rendering/effects/WipeEffect.h"
 
@@ -118,7 +119,7 @@ const TEffectCollection::TEffectTable& TEffectCollection::DefaultTable()
         {{"Chess", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, New<TChessEffect>},
         {{"Rhomb", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, New<TRhombEffect>},
         {{"Stamp", {"Square", "Circle", "Butterfly", "Flag", "Flower", "Dollar", "UFO", "Snowflake", "Blot"}},
-         nullptr},
+         New<TStampEffect>},
         {{"Diving",
           {"Square out", "Square in", "Circle out", "Circle in", "Random Circle out", "Random Circle in",
            "Spiral out", "Spiral in"}},
