@@ -67,9 +67,6 @@ public:
     virtual void Prepare(int32_t /*Sub*/) {}
     virtual void SetEngine(TAbstractEngine* Engine, TSlideshowAbstractRenderer* Renderer);
     virtual void Release() {}
-    // False for an effect that is known by name only and not drawn yet: the
-    // collection keeps its enabled flags but never picks it.
-    virtual bool CanDraw() const { return true; }
 
     // Sets up a new effect for the screen, its sub-effects all disabled. Engine
     // and Renderer may be null (the settings dialog).

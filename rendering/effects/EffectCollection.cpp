@@ -89,22 +89,12 @@ private:
     int32_t Used = 0;
 };
 
-// An effect of the table that is not drawn yet: its enabled flags load and
-// save with the others, but the collection never picks it.
-class TNamedOnlyEffect : public TAbstractEffect {
-public:
-    void Run2D() override {}
-    void Run3D() override {}
-    bool CanDraw() const override { return false; }
-};
 }  // namespace
 
 // The twelve effects in collection order: the index is the effect's place in
 // the "Effects" bit string and the settings' FixedEffect, the sub-effect names
-// are in the order of their bits. A new effect costs its .h/.cpp pair in
-// rendering/effects/ (the build takes every source of the folder), its
-// #include at the top of this file and its factory in its row, in place of
-// the null.
+// are in the order of their bits; each row ends on the factory of its effect
+// (its .h/.cpp pair in rendering/effects/, which the build takes whole).
 const TEffectCollection::TEffectTable& TEffectCollection::DefaultTable()
 {
     static const TEffectTable Table = {{
@@ -131,7 +121,7 @@ const TEffectCollection::TEffectTable& TEffectCollection::DefaultTable()
 std::unique_ptr<TAbstractEffect> TEffectCollection::CreateEffect(const TEffectRow& Row, TAbstractEngine* Engine,
                                                                  TState* AState, TSlideshowAbstractRenderer* Active)
 {
-    std::unique_ptr<TAbstractEffect> Effect = Row.Factory ? Row.Factory() : std::make_unique<TNamedOnlyEffect>();
+    std::unique_ptr<TAbstractEffect> Effect = Row.Factory();
     Effect->Init(Row.Names, Engine, AState, Active);
     return Effect;
 }
@@ -237,19 +227,17 @@ void TEffectCollection::BuildCandidates()
     bool AnySinglePhase = false;
     if (F >= 0) {
         TAbstractEffect* Effect = GetEffect(F);
-        // The forced effect counts whether enabled or not, but only once it is drawn.
-        if (Effect->CanDraw()) {
-            if (S >= 0) {
-                AddCandidate(F, S, AnySinglePhase);
-            } else {
-                for (int32_t J = 0; J < Effect->SubCount; ++J)
-                    AddCandidate(F, J, AnySinglePhase);
-            }
+        // The forced effect counts whether enabled or not.
+        if (S >= 0) {
+            AddCandidate(F, S, AnySinglePhase);
+        } else {
+            for (int32_t J = 0; J < Effect->SubCount; ++J)
+                AddCandidate(F, J, AnySinglePhase);
         }
     } else {
         for (int32_t I = 0; I < EffectCount; ++I) {
             TAbstractEffect* Effect = GetEffect(I);
-            if (!Effect->GetEnabled() || !Effect->CanDraw())
+            if (!Effect->GetEnabled())
                 continue;
             for (int32_t J = 0; J < Effect->SubCount; ++J)
                 if (Effect->GetSubEnabled(J))

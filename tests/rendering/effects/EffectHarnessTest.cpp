@@ -32,8 +32,6 @@ std::vector<TPairCase> DrawnPairs()
     TScreen Screen(8, 8);
     for (int32_t I = 0; I < TEffectCollection::EffectSlots; ++I) {
         auto Effect = CollectionEffect(I, nullptr, Screen.State.get(), nullptr);
-        if (!Effect->CanDraw())
-            continue;
         for (int32_t J = 0; J < Effect->SubCount; ++J)
             Pairs.push_back({I, J, Effect->Name + "/" + Effect->GetSubEffectName(J)});
     }

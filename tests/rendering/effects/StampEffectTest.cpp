@@ -34,8 +34,9 @@ TEST(StampEffect, EveryShapeCoversItsSeedAndStaysInItsPlace)
                     EXPECT_TRUE(X >= C.Left && X <= C.Right && Y >= C.Top && Y <= C.Bottom) << X << "," << Y;
                 }
         EXPECT_EQ(static_cast<int32_t>(E.MaskSet.size()), Set);
-        if (C.Sub == 0)
+        if (C.Sub == 0) {
             EXPECT_EQ(Set, 361);
+        }
         EXPECT_GT(Set, 200);
     }
 }
