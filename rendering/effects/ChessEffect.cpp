@@ -17,9 +17,6 @@ constexpr int32_t SmallCellsAcross = 20;
 // picture back the other way.
 constexpr int32_t LeftToRight = 1, RightToLeft = 2, TopToBottom = 3, BottomToTop = 4;
 
-int32_t CellsOf(int32_t Sub) { return Sub == TCellSweepEffect::VerticalSmall || Sub == TCellSweepEffect::HorizontalSmall
-                                          ? SmallCellsAcross
-                                          : CellsAcross; }
 }  // namespace
 
 int32_t TCellSweepEffect::Fold(int32_t V, int32_t N)
@@ -82,14 +79,14 @@ void TCellSweepEffect::Run3D()
 
 void TChessEffect::SetCells(bool For3D)
 {
-    const int32_t Cells = CellsOf(SubEffect);
+    const int32_t Cells = IsSmall(SubEffect) ? SmallCellsAcross : CellsAcross;
     // The 3D squares follow the height for every sub-effect.
     Side = std::max(1, (For3D || !IsVertical(SubEffect) ? Engine->Height : Engine->Width) / Cells);
 }
 
 void TRhombEffect::SetCells(bool For3D)
 {
-    const int32_t Cells = CellsOf(SubEffect);
+    const int32_t Cells = IsSmall(SubEffect) ? SmallCellsAcross : CellsAcross;
     Aspect = static_cast<float>(Engine->Height) / static_cast<float>(Engine->Width);
     // The 3D diamonds follow the width for every sub-effect.
     if (For3D || IsVertical(SubEffect)) {
