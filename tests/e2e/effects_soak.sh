@@ -14,9 +14,7 @@ seconds=${VANTOLUX_SOAK_SECONDS:-${2:-20}}
 d3d=0
 [ "$engine" = d3d ] && d3d=1
 install_program Screens=1 D3D=$d3d Delay=500 Convert=500
-# Each effect's sub-effect count, then one enabled bit per sub-effect.
-all_pairs=323d3dbd2ccb323d7dfec77f
-wine reg add "$program_key" /v Effects /t REG_BINARY /d "$all_pairs" /f </dev/null >/dev/null 2>&1
+set_effects 0 1 2 3 4 5 6 7 8 9 10 11
 trap kill_scr EXIT
 
 report() { find "$WINEPREFIX/drive_c/users" -name 'BugReport*.html' 2>/dev/null | head -1; }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +17,9 @@
 #include "rendering/effects/EffectCollection.h"
 #include "tests/rendering/RenderingTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
+#ifdef _WIN32
+#include "tests/rendering/ScriptedDDraw.h"
+#endif
 
 namespace {
 
@@ -93,7 +98,8 @@ public:
 
 class ShowLoop : public ::testing::Test {
 public:
-    void Make(bool AllMon, int32_t Delay = 5000, int32_t Convert = 1000, bool Transitions = true)
+    void Make(bool AllMon, int32_t Delay = 5000, int32_t Convert = 1000, bool Transitions = true,
+              const std::vector<std::string>& Only = {"Fade"})
     {
         // A case that runs several shows starts each one afresh.
         Global.SetStopping(false);
@@ -113,12 +119,15 @@ public:
         FillPictures(*Settings->PicList, 50);
         Settings->Delay = Delay;
         Settings->Convert = Convert;
-        if (!Transitions) {
-            // Every effect disabled: pictures change without a transition.
+        {
+            // Without transitions every effect is disabled and pictures change
+            // at once; with them, only Fade's two pairs: the cases time and
+            // count changes that each load a frame, which a two-phase pair
+            // would not.
             TState Dialog(&Global, Settings.get());
             TEffectCollection Collection(&Dialog, nullptr);
             for (auto& E : Collection.Effects)
-                E->SetAllEnabled(false);
+                E->SetAllEnabled(Transitions && std::find(Only.begin(), Only.end(), E->Name) != Only.end());
             Collection.SaveEnabled();
         }
         Sync = std::make_unique<TShowSyncronizer>(
@@ -379,6 +388,54 @@ TEST_F(ShowLoop, AnEngineFailingInATransitionGivesWayToTheNextOne)
     EXPECT_GE(Loader->Loaded.size(), 3u);
 }
 
+// DirectDraw exists only in the Windows build.
+#ifdef _WIN32
+TEST_F(ShowLoop, WithDirectDrawAllowedTheShowStartsOnItAndFallsBackToGdiWhenItFails)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDDrawScript&)> Break;
+        bool FailsAtOnce;
+    } Cases[] = {
+        {"a 16-bit display", [](TDDrawScript& S) { S.Format.dwRGBBitCount = 16; }, true},
+        {"a surface that cannot be locked in a transition",
+         [](TDDrawScript& S) { S.Locks = {DD_OK, DD_OK, DD_OK, DD_OK, DDERR_CANTLOCKSURFACE}; }, false},
+        {"a surface lost for good in a transition",
+         [](TDDrawScript& S) { S.Locks = {DD_OK, DD_OK, DD_OK, DDERR_SURFACELOST, DDERR_SURFACELOST}; }, false},
+    };
+    static TDDrawScript* Surface = nullptr;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Make(true);
+        Settings->D3D = false;
+        Settings->DDraw = true;
+        Global.DDrawAllowed = true;
+        StopAt(15000);
+        TDDrawScript Script(W, H, W * 4 + 16);
+        C.Break(Script);
+        Surface = &Script;
+        Fixture = this;
+        TEngineChain Chain;
+        Chain.DDraw = [](HWND__*, TState* Owner) -> TRef<TAbstractEngine> {
+            return TRef<TAbstractEngine>(new TDDrawEngine(nullptr, Owner, std::make_unique<TScriptedDDraw>(*Surface)));
+        };
+        Chain.Gdi = [](HWND__*, TState* Owner) -> TRef<TAbstractEngine> {
+            return MakeRef<TShowEngine>(Owner, Fixture->ClockPtr(), &Fixture->Presents, "gdi");
+        };
+        Manager = std::make_unique<TSlideshowEffectManager>(nullptr, State.get(), Services(Chain));
+        EXPECT_EQ(Manager->GetEngine()->GetName(), C.FailsAtOnce ? "gdi" : "DDraw");
+        EXPECT_EQ(R().EngineKind, C.FailsAtOnce ? TEngineKind::Gdi : TEngineKind::DDraw);
+        R().Run();
+        EXPECT_EQ(Manager->GetEngine()->GetName(), "gdi");
+        EXPECT_EQ(R().EngineKind, TEngineKind::Gdi);
+        EXPECT_GE(Loader->Loaded.size(), 3u) << "the show went on";
+        Manager.reset();
+        // The DirectDraw engine gave everything back when it was dropped.
+        EXPECT_EQ(Script.Calls.back(), "release object");
+    }
+}
+#endif
+
 TEST_F(ShowLoop, WithTransitionsEachChangeComesDelayAfterTheLastTransitionEnded)
 {
     for (bool AllMon : {true, false}) {
@@ -403,6 +460,24 @@ TEST_F(ShowLoop, WithTransitionsEachChangeComesDelayAfterTheLastTransitionEnded)
             EXPECT_EQ(Loader->Loaded[I], static_cast<int32_t>(I));
         Manager.reset();
     }
+}
+
+TEST_F(ShowLoop, AfterAGrayScalePairTheSameFrameComesAgain)
+{
+    // Fade and the two-phase gray scale pairs: a change before a gray scale
+    // pair keeps the frame on screen instead of loading the next one.
+    Make(true, 1000, 300, true, {"Fade", "Gray scale"});
+    StopAt(60000);
+    Start();
+    R().Run();
+    const std::vector<int32_t>& Loaded = Loader->Loaded;
+    ASSERT_GE(Loaded.size(), 10u);
+    for (size_t I = 0; I < Loaded.size(); ++I)
+        EXPECT_EQ(Loaded[I], static_cast<int32_t>(I));
+    // More changes than loads: some changes repeated their frame.
+    std::set<int32_t> Pairs(ExecutedPairs.begin(), ExecutedPairs.end());
+    EXPECT_EQ(Pairs.size(), 4u);
+    EXPECT_LT(Loaded.size(), Changes().size());
 }
 
 TEST_F(ShowLoop, APauseKeepsTheDelayAlreadyElapsed)

@@ -1,7 +1,6 @@
-// The frame loader in the build without GDI: tiles in memory, no text, no
-// message queue.
-#include "imaging/FrameLoader.h"
+// The frame loader in the build without GDI: no text and no message queue.
 #include "model/GlobalSettings.h"
+#include "rendering/loaders/FrameLoader.h"
 
 namespace {
 void NoText(TBitmap&, const std::string&, int32_t, const TFontRecord&, uint32_t) {}
@@ -12,7 +11,6 @@ void NoMessages() {}
 TFrameLoaderPlatform DefaultFrameLoaderPlatform()
 {
     TFrameLoaderPlatform P;
-    P.CreateTile = TBitmap::Create;
     P.PutText = NoText;
     P.MessageFont = NoFont;
     P.ProcessOneMessage = NoMessages;
