@@ -127,6 +127,7 @@ void TSlideshowRenderer::Run()
     }
     Sync().Finished(Screen);
     EffectCollection->SelectNext();
+    EffectCollection->AvoidTwoPhaseCurrent();
     LoadNext(false);
     Sync().Wait(Screen);
 

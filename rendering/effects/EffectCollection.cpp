@@ -305,6 +305,14 @@ void TEffectCollection::FixTwoPhase()
         Next = PickRandom(true);
 }
 
+void TEffectCollection::AvoidTwoPhaseCurrent()
+{
+    if (!HasCandidates || AllTwoPhase || Current < 0 || !IsTwoPhase(Current))
+        return;
+    Current = PickRandom(true);
+    PairEffect(Current)->SetSubEffect(PairSub(Current));
+}
+
 TAbstractEffect* TEffectCollection::PairEffect(int32_t Candidate) const
 {
     if (Candidate < 0 || Candidate >= CandidateCount)
