@@ -2,12 +2,11 @@
 // looked up at run time; without them the list holds the primary screen only.
 #include "shell/Monitors.h"
 
+#include "services/Boundary.h"
 #include "services/LogWriter.h"
 #include "services/WinHandles.h"
 
 #include <windows.h>
-
-#include <exception>
 
 namespace {
 
@@ -25,7 +24,6 @@ struct TMultiMonitorApi {
 struct TEnumContext {
     const TMultiMonitorApi* Api;
     std::vector<TMonitorRecord> Found;
-    std::exception_ptr Error;
 };
 
 template <typename Fn>
@@ -76,17 +74,15 @@ void AddMonitor(TEnumContext& Context, HMONITOR Monitor)
     Context.Found.push_back(Record);
 }
 
+// An error stops the enumeration and is raised again once it has returned.
 BOOL CALLBACK MonitorEnumProc(HMONITOR Monitor, HDC, LPRECT, LPARAM Param) noexcept
 {
-    auto& Context = *reinterpret_cast<TEnumContext*>(Param);
-    if (Context.Error)
-        return TRUE;
-    try {
-        AddMonitor(Context, Monitor);
-    } catch (...) {
-        Context.Error = std::current_exception();
-    }
-    return TRUE;
+    return HoldingErrors(
+        [&] {
+            AddMonitor(*reinterpret_cast<TEnumContext*>(Param), Monitor);
+            return TRUE;
+        },
+        FALSE);
 }
 
 std::vector<TMonitorRecord> EnumerateMonitors()
@@ -100,10 +96,9 @@ std::vector<TMonitorRecord> EnumerateMonitors()
     Api.EnumDevices = Lookup<TEnumDisplayDevicesA>(User32.Get(), "EnumDisplayDevicesA");
     if (!Api.GetMonitorInfo || !Api.EnumMonitors || !Api.EnumDevices)
         return {};
-    TEnumContext Context{&Api, {}, nullptr};
+    TEnumContext Context{&Api, {}};
     Api.EnumMonitors(nullptr, nullptr, &MonitorEnumProc, reinterpret_cast<LPARAM>(&Context));
-    if (Context.Error)
-        std::rethrow_exception(Context.Error);
+    RaiseHeldError();
     return std::move(Context.Found);
 }
 

@@ -45,6 +45,6 @@ bool RegisterShowWindowClass();
 // Clears the table entries of a screen.
 void ClearShowWindowSlot(int32_t ScreenIndex);
 
-// The class's window procedure. Errors are parked for the main loop
-// (shell/CarriedError.h).
+// The class's window procedure. Errors are held for the main loop
+// (services/Boundary.h).
 LRESULT CALLBACK ShowWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) noexcept;

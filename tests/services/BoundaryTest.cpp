@@ -1,5 +1,5 @@
-// Exceptions stop at the program's boundaries with the system and reach the
-// error handler on the thread that raised them.
+// Exceptions stop at the program's boundaries with the system: reported on the
+// thread that raised them, or held for it and raised there again.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "services/CallbackGuard.h"
+#include "services/Boundary.h"
 #include "services/Errors.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
 
@@ -28,14 +29,14 @@ void RecordError(std::exception_ptr Error)
 }
 
 // Replaces the crash report with a recorder while it lives.
-class CallbackGuard : public ::testing::Test {
+class ReportNow : public ::testing::Test {
 protected:
     void SetUp() override
     {
         Caught.clear();
-        SetCallbackErrorHandler(RecordError);
+        SetErrorReport(RecordError);
     }
-    void TearDown() override { SetCallbackErrorHandler(nullptr); }
+    void TearDown() override { SetErrorReport(nullptr); }
 };
 
 LRESULT ThrowingProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L)
@@ -47,10 +48,10 @@ LRESULT ThrowingProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L)
     return DefWindowProcA(Wnd, Msg, W, L);
 }
 
-TEST_F(CallbackGuard, AWindowProcedureHandsItsErrorOnAndReturnsTheDefault)
+TEST_F(ReportNow, AWindowProcedureHandsItsErrorOnAndReturnsTheDefault)
 {
     WNDCLASSA C{};
-    C.lpfnWndProc = GuardedWindowProc<ThrowingProc>;
+    C.lpfnWndProc = ReportingWindowProc<ThrowingProc>;
     C.hInstance = GetModuleHandleA(nullptr);
     C.lpszClassName = "VantoluxGuardTest";
     ASSERT_NE(RegisterClassA(&C), 0);
@@ -78,11 +79,11 @@ DWORD ThrowingThread(LPVOID Param)
     return 7;
 }
 
-TEST_F(CallbackGuard, AThreadEntryHandsItsErrorOnInItsOwnThread)
+TEST_F(ReportNow, AThreadEntryHandsItsErrorOnInItsOwnThread)
 {
     for (const bool Throws : {false, true}) {
         DWORD Id = 0;
-        HANDLE T = CreateThread(nullptr, 64 * 1024, GuardedThreadEntry<ThrowingThread>,
+        HANDLE T = CreateThread(nullptr, 64 * 1024, ReportingThreadEntry<ThrowingThread>,
                                 reinterpret_cast<LPVOID>(static_cast<uintptr_t>(Throws)), 0, &Id);
         ASSERT_NE(T, nullptr);
         ASSERT_EQ(WaitForSingleObject(T, 5000), WAIT_OBJECT_0);
@@ -98,6 +99,33 @@ TEST_F(CallbackGuard, AThreadEntryHandsItsErrorOnInItsOwnThread)
             EXPECT_TRUE(Caught.empty());
         }
     }
+}
+
+LRESULT CALLBACK HoldingProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) noexcept
+{
+    return HoldingErrors([&] { return ThrowingProc(Wnd, Msg, W, L); }, LRESULT(0));
+}
+
+TEST(HoldAndRaiseAgain, TheFirstHeldErrorIsRaisedOnceAfterTheSystemCallReturns)
+{
+    WNDCLASSA C{};
+    C.lpfnWndProc = HoldingProc;
+    C.hInstance = GetModuleHandleA(nullptr);
+    C.lpszClassName = "VantoluxHoldTest";
+    ASSERT_NE(RegisterClassA(&C), 0);
+    HWND Wnd = CreateWindowA(C.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, C.hInstance, nullptr);
+    ASSERT_NE(Wnd, nullptr);
+    EXPECT_EQ(SendMessageA(Wnd, WM_USER + 1, 0, 0), 42);
+    EXPECT_NO_THROW(RaiseHeldError());
+    EXPECT_EQ(SendMessageA(Wnd, WM_USER, 0, 0), 0);
+    HoldError(std::make_exception_ptr(Exception("a later one")));
+    EXPECT_EQ(ErrorOf([] { RaiseHeldError(); }), "from the window procedure");
+    EXPECT_EQ(ErrorOf([] { RaiseHeldError(); }), "(none)");
+    EXPECT_EQ(SendMessageA(Wnd, WM_USER, 0, 0), 0);
+    EXPECT_TRUE(DropHeldError());
+    EXPECT_FALSE(DropHeldError());
+    DestroyWindow(Wnd);
+    UnregisterClassA(C.lpszClassName, C.hInstance);
 }
 
 }  // namespace
