@@ -4,33 +4,18 @@
 
 #include "services/Boundary.h"
 #include "services/LogWriter.h"
-#include "services/WinHandles.h"
+#include "services/RunTimeLinks.h"
 
 #include <windows.h>
 
 namespace {
 
-using TGetMonitorInfoA = BOOL(WINAPI*)(HMONITOR, LPMONITORINFO);
-using TEnumDisplayMonitors = BOOL(WINAPI*)(HDC, LPCRECT, MONITORENUMPROC, LPARAM);
-using TEnumDisplayDevicesA = BOOL(WINAPI*)(LPCSTR, DWORD, PDISPLAY_DEVICEA, DWORD);
-
-struct TMultiMonitorApi {
-    TGetMonitorInfoA GetMonitorInfo = nullptr;
-    TEnumDisplayMonitors EnumMonitors = nullptr;
-    TEnumDisplayDevicesA EnumDevices = nullptr;
-};
-
+static_assert(MirroringDriverFlag == DISPLAY_DEVICE_MIRRORING_DRIVER, "the mirroring flag is the SDK's");
 
 struct TEnumContext {
     const TMultiMonitorApi* Api;
     std::vector<TMonitorRecord> Found;
 };
-
-template <typename Fn>
-Fn Lookup(HMODULE Module, const char* Name)
-{
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(Module, Name)));
-}
 
 // The state flags of the display device named DeviceName; Found is false when
 // no device carries that name.
@@ -87,14 +72,8 @@ BOOL CALLBACK MonitorEnumProc(HMONITOR Monitor, HDC, LPRECT, LPARAM Param) noexc
 
 std::vector<TMonitorRecord> EnumerateMonitors()
 {
-    UniqueModule User32(LoadLibraryA("user32.dll"));
-    if (!User32)
-        return {};
-    TMultiMonitorApi Api;
-    Api.GetMonitorInfo = Lookup<TGetMonitorInfoA>(User32.Get(), "GetMonitorInfoA");
-    Api.EnumMonitors = Lookup<TEnumDisplayMonitors>(User32.Get(), "EnumDisplayMonitors");
-    Api.EnumDevices = Lookup<TEnumDisplayDevicesA>(User32.Get(), "EnumDisplayDevicesA");
-    if (!Api.GetMonitorInfo || !Api.EnumMonitors || !Api.EnumDevices)
+    const TMultiMonitorApi Api;
+    if (!Api.Complete())
         return {};
     TEnumContext Context{&Api, {}};
     Api.EnumMonitors(nullptr, nullptr, &MonitorEnumProc, reinterpret_cast<LPARAM>(&Context));
@@ -106,12 +85,9 @@ std::vector<TMonitorRecord> EnumerateMonitors()
 
 bool IsRealDisplayDevice(const std::string& DeviceName)
 {
-    UniqueModule User32(LoadLibraryA("user32.dll"));
-    auto EnumDevices = User32 ? Lookup<TEnumDisplayDevicesA>(User32.Get(), "EnumDisplayDevicesA") : nullptr;
-    if (!EnumDevices)
+    const TMultiMonitorApi Api;
+    if (!Api.EnumDevices)
         return true;
-    TMultiMonitorApi Api;
-    Api.EnumDevices = EnumDevices;
     return (CheckedDeviceFlags(Api, DeviceName) & MirroringDriverFlag) == 0;
 }
 
