@@ -1,7 +1,7 @@
 // The frame loader in the build without GDI: tiles in memory, no text, no
 // message queue.
-#include "imaging/FrameLoader.h"
 #include "model/GlobalSettings.h"
+#include "rendering/loaders/FrameLoader.h"
 
 namespace {
 void NoText(TBitmap&, const std::string&, int32_t, const TFontRecord&, uint32_t) {}

@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/FileImageLoader.h"
-#include "imaging/FrameLoader.h"
 #include "model/ListChanges.h"
+#include "rendering/loaders/FileImageLoader.h"
+#include "rendering/loaders/FrameLoader.h"
 #include "rendering/ShowSyncronizer.h"
 #include "services/Errors.h"
-#include "tests/imaging/FrameLoaderFixture.h"
+#include "tests/rendering/loaders/FrameLoaderFixture.h"
 
 namespace {
 

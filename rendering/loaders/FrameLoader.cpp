@@ -1,4 +1,4 @@
-#include "imaging/FrameLoader.h"
+#include "rendering/loaders/FrameLoader.h"
 
 #include <cmath>
 #include <cstring>
