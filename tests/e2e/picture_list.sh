@@ -118,7 +118,7 @@ huge-block)
     fail "the show shows no picture"
   ;;
 unreadable)
-  install_program --no-pictures Delay=1500 Convert=300 Order=1
+  install_program --no-pictures Delay=1500 Convert=300 Order=1 Screens=1
   mkdir -p "$photos"
   shot_of() {
     rm -f "$data1/piclist.dat"

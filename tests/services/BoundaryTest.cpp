@@ -48,14 +48,35 @@ LRESULT ThrowingProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L)
     return DefWindowProcA(Wnd, Msg, W, L);
 }
 
+// A hidden window of its own class around Proc, gone with the test.
+class TBoundaryWindow {
+public:
+    TBoundaryWindow(WNDPROC Proc, const char* ClassName) : Name(ClassName)
+    {
+        WNDCLASSA C{};
+        C.lpfnWndProc = Proc;
+        C.hInstance = GetModuleHandleA(nullptr);
+        C.lpszClassName = Name;
+        RegisterClassA(&C);
+        Wnd = CreateWindowA(Name, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, C.hInstance, nullptr);
+    }
+    ~TBoundaryWindow()
+    {
+        DestroyWindow(Wnd);
+        UnregisterClassA(Name, GetModuleHandleA(nullptr));
+    }
+    TBoundaryWindow(const TBoundaryWindow&) = delete;
+    TBoundaryWindow& operator=(const TBoundaryWindow&) = delete;
+    HWND Wnd = nullptr;
+
+private:
+    const char* Name;
+};
+
 TEST_F(ReportNow, AWindowProcedureHandsItsErrorOnAndReturnsTheDefault)
 {
-    WNDCLASSA C{};
-    C.lpfnWndProc = ReportingWindowProc<ThrowingProc>;
-    C.hInstance = GetModuleHandleA(nullptr);
-    C.lpszClassName = "VantoluxGuardTest";
-    ASSERT_NE(RegisterClassA(&C), 0);
-    HWND Wnd = CreateWindowA(C.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, C.hInstance, nullptr);
+    const TBoundaryWindow Window(ReportingWindowProc<ThrowingProc>, "VantoluxGuardTest");
+    HWND Wnd = Window.Wnd;
     ASSERT_NE(Wnd, nullptr);
     EXPECT_EQ(SendMessageA(Wnd, WM_USER + 1, 0, 0), 42);
     EXPECT_TRUE(Caught.empty());
@@ -68,8 +89,6 @@ TEST_F(ReportNow, AWindowProcedureHandsItsErrorOnAndReturnsTheDefault)
     EXPECT_EQ(Caught[0].Message, "from the window procedure");
     EXPECT_EQ(SendMessageA(Wnd, WM_USER, 0, 0), 0);
     EXPECT_EQ(Caught.size(), 2u);
-    DestroyWindow(Wnd);
-    UnregisterClassA(C.lpszClassName, C.hInstance);
 }
 
 DWORD ThrowingThread(LPVOID Param)
@@ -108,12 +127,8 @@ LRESULT CALLBACK HoldingProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) noexcept
 
 TEST(HoldAndRaiseAgain, TheFirstHeldErrorIsRaisedOnceAfterTheSystemCallReturns)
 {
-    WNDCLASSA C{};
-    C.lpfnWndProc = HoldingProc;
-    C.hInstance = GetModuleHandleA(nullptr);
-    C.lpszClassName = "VantoluxHoldTest";
-    ASSERT_NE(RegisterClassA(&C), 0);
-    HWND Wnd = CreateWindowA(C.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, C.hInstance, nullptr);
+    const TBoundaryWindow Window(HoldingProc, "VantoluxHoldTest");
+    HWND Wnd = Window.Wnd;
     ASSERT_NE(Wnd, nullptr);
     EXPECT_EQ(SendMessageA(Wnd, WM_USER + 1, 0, 0), 42);
     EXPECT_NO_THROW(RaiseHeldError());
@@ -124,8 +139,6 @@ TEST(HoldAndRaiseAgain, TheFirstHeldErrorIsRaisedOnceAfterTheSystemCallReturns)
     EXPECT_EQ(SendMessageA(Wnd, WM_USER, 0, 0), 0);
     EXPECT_TRUE(DropHeldError());
     EXPECT_FALSE(DropHeldError());
-    DestroyWindow(Wnd);
-    UnregisterClassA(C.lpszClassName, C.hInstance);
 }
 
 }  // namespace
