@@ -10,13 +10,16 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/common.sh
 source "$here/common.sh"
 
-# Prints the medians of one benchmark's JSON report against its baseline.
+# Prints the medians of one benchmark's JSON report, each against its baseline.
 report() {
   python3 - "$1" <<'EOT'
 import json, sys
 rows = [r for r in json.load(open(sys.argv[1]))["benchmarks"] if r.get("aggregate_name") == "median"]
+# A baseline is the baseline of the benchmarks after it, up to the next one.
 base = next((r for r in rows if "Baseline" in r["run_name"]), None)
 for r in rows:
+    if "Baseline" in r["run_name"]:
+        base = r
     ratio = r["real_time"] / base["real_time"] if base else float("nan")
     print(f'{r["run_name"]:40s} {r["real_time"]:10.2f} {r["time_unit"]}  x{ratio:.2f} of baseline')
 EOT
