@@ -36,6 +36,15 @@ struct DestroyOwnedWindow {
             DestroyWindow(W);
     }
 };
+template <typename T>
+struct DeleteGdiObject {
+    static T None() { return nullptr; }
+    void operator()(T H) const { DeleteObject(H); }
+};
+struct DeleteMemoryDC {
+    static HDC None() { return nullptr; }
+    void operator()(HDC DC) const { DeleteDC(DC); }
+};
 struct ReleaseWindowDC {
     static HDC None() { return nullptr; }
     void operator()(HDC DC) const { ReleaseDC(Wnd, DC); }
@@ -61,4 +70,16 @@ public:
     UniqueWindowDC() = default;
     // Wnd null: the whole screen.
     explicit UniqueWindowDC(HWND Wnd) : UniqueOwner(GetDC(Wnd), ReleaseWindowDC{Wnd}) {}
+};
+
+// Pens, brushes, fonts and bitmaps, deleted with DeleteObject.
+using UniquePen = UniqueOwner<HPEN, DeleteGdiObject<HPEN>>;
+using UniqueBrush = UniqueOwner<HBRUSH, DeleteGdiObject<HBRUSH>>;
+using UniqueFont = UniqueOwner<HFONT, DeleteGdiObject<HFONT>>;
+using UniqueBitmap = UniqueOwner<HBITMAP, DeleteGdiObject<HBITMAP>>;
+
+// A memory device context compatible with the screen, deleted with DeleteDC.
+class UniqueMemoryDC : public UniqueOwner<HDC, DeleteMemoryDC> {
+public:
+    UniqueMemoryDC() : UniqueOwner(CreateCompatibleDC(nullptr)) {}
 };
