@@ -4,6 +4,7 @@
 // a fast and on a slow machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -26,14 +27,15 @@ const std::set<std::string> BlendingPairs = {"Fade/Fade in/out", "Fade/Color", "
 // always at their own place.
 const std::set<std::string> Inexact3DPairs = {"Lines/Random"};
 
-std::vector<TPairCase> DrawnPairs()
+// Every pair of the collection, or of effect Only alone.
+std::vector<TPairCase> DrawnPairs(int32_t Only = -1)
 {
     std::vector<TPairCase> Pairs;
     TScreen Screen(8, 8);
     for (int32_t I = 0; I < TEffectCollection::EffectSlots; ++I) {
-        auto Effect = CollectionEffect(I, nullptr, Screen.State.get(), nullptr);
-        if (!Effect->CanDraw())
+        if (Only >= 0 && I != Only)
             continue;
+        auto Effect = CollectionEffect(I, nullptr, Screen.State.get(), nullptr);
         for (int32_t J = 0; J < Effect->SubCount; ++J)
             Pairs.push_back({I, J, Effect->Name + "/" + Effect->GetSubEffectName(J)});
     }
@@ -102,13 +104,14 @@ std::string SizeName(TSize S) { return std::to_string(S.W) + "x" + std::to_strin
 const TSize Sizes2D[] = {{64, 48}, {65, 49}, {48, 64}, {20, 20}, {3, 2}, {1, 1}, {1024, 768}};
 const TPacing Pacings[] = {TPacing::OnTime, TPacing::Behind, TPacing::Scripted};
 
-class EffectHarness2D : public testing::TestWithParam<std::tuple<TSize, TPacing>> {};
+// One case per effect: the large screen's runs stay short.
+class EffectHarness2D : public testing::TestWithParam<std::tuple<TSize, TPacing, int32_t>> {};
 
 TEST_P(EffectHarness2D, EveryPairRunsFromTheOldToTheNewPicture)
 {
     const TSize S = std::get<0>(GetParam());
     const TPacing M = std::get<1>(GetParam());
-    const std::vector<TPairCase> Pairs = DrawnPairs();
+    const std::vector<TPairCase> Pairs = DrawnPairs(std::get<2>(GetParam()));
     ASSERT_FALSE(Pairs.empty());
     for (const TPairCase& P : Pairs) {
         SCOPED_TRACE(P.Name);
@@ -141,7 +144,7 @@ TEST_P(EffectHarness2D, AnInterruptStopsWithinOneMoreStep)
 {
     const TSize S = std::get<0>(GetParam());
     const TPacing M = std::get<1>(GetParam());
-    for (const TPairCase& P : DrawnPairs()) {
+    for (const TPairCase& P : DrawnPairs(std::get<2>(GetParam()))) {
         for (size_t At : {size_t{1}, size_t{7}}) {
             SCOPED_TRACE(P.Name + " at step " + std::to_string(At));
             TRig2D Rig(S.W, S.H);
@@ -164,9 +167,13 @@ TEST_P(EffectHarness2D, AnInterruptStopsWithinOneMoreStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndPacings, EffectHarness2D,
-                         testing::Combine(testing::ValuesIn(Sizes2D), testing::ValuesIn(Pacings)),
+                         testing::Combine(testing::ValuesIn(Sizes2D), testing::ValuesIn(Pacings),
+                                          testing::Range(0, TEffectCollection::EffectSlots)),
                          [](const testing::TestParamInfo<EffectHarness2D::ParamType>& I) {
-                             return SizeName(std::get<0>(I.param)) + "_" + PacingName(std::get<1>(I.param));
+                             std::string Effect = TEffectCollection::DefaultTable()[std::get<2>(I.param)].Names.Name;
+                             Effect.erase(std::remove(Effect.begin(), Effect.end(), ' '), Effect.end());
+                             return SizeName(std::get<0>(I.param)) + "_" + PacingName(std::get<1>(I.param)) + "_" +
+                                    Effect;
                          });
 
 // 3D: the clock milliseconds a present takes on a fast and on a slow machine.
