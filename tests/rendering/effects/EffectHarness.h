@@ -26,14 +26,15 @@ inline const std::set<std::string> BlendingPairs = {"Fade/Fade in/out", "Fade/Co
 // always at their own place.
 inline const std::set<std::string> Inexact3DPairs = {"Lines/Random"};
 
-inline std::vector<TPairCase> DrawnPairs()
+// Every pair of the collection, or of effect Only alone.
+inline std::vector<TPairCase> DrawnPairs(int32_t Only = -1)
 {
     std::vector<TPairCase> Pairs;
     TScreen Screen(8, 8);
     for (int32_t I = 0; I < TEffectCollection::EffectSlots; ++I) {
-        auto Effect = CollectionEffect(I, nullptr, Screen.State.get(), nullptr);
-        if (!Effect->CanDraw())
+        if (Only >= 0 && I != Only)
             continue;
+        auto Effect = CollectionEffect(I, nullptr, Screen.State.get(), nullptr);
         for (int32_t J = 0; J < Effect->SubCount; ++J)
             Pairs.push_back({I, J, Effect->Name + "/" + Effect->GetSubEffectName(J)});
     }

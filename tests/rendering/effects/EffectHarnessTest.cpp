@@ -4,6 +4,7 @@
 // a fast and on a slow machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "tests/rendering/effects/EffectHarness.h"
@@ -18,13 +19,14 @@ std::string SizeName(TSize S) { return std::to_string(S.W) + "x" + std::to_strin
 const TSize Sizes2D[] = {{64, 48}, {65, 49}, {48, 64}, {20, 20}, {3, 2}, {1, 1}, {1024, 768}};
 const TPacing Pacings[] = {TPacing::OnTime, TPacing::Behind, TPacing::Scripted};
 
-class EffectHarness2D : public testing::TestWithParam<std::tuple<TSize, TPacing>> {};
+// One case per effect: the large screen's runs stay short.
+class EffectHarness2D : public testing::TestWithParam<std::tuple<TSize, TPacing, int32_t>> {};
 
 TEST_P(EffectHarness2D, EveryPairRunsFromTheOldToTheNewPicture)
 {
     const TSize S = std::get<0>(GetParam());
     const TPacing M = std::get<1>(GetParam());
-    const std::vector<TPairCase> Pairs = DrawnPairs();
+    const std::vector<TPairCase> Pairs = DrawnPairs(std::get<2>(GetParam()));
     ASSERT_FALSE(Pairs.empty());
     for (const TPairCase& P : Pairs) {
         SCOPED_TRACE(P.Name);
@@ -57,7 +59,7 @@ TEST_P(EffectHarness2D, AnInterruptStopsWithinOneMoreStep)
 {
     const TSize S = std::get<0>(GetParam());
     const TPacing M = std::get<1>(GetParam());
-    for (const TPairCase& P : DrawnPairs()) {
+    for (const TPairCase& P : DrawnPairs(std::get<2>(GetParam()))) {
         for (size_t At : {size_t{1}, size_t{7}}) {
             SCOPED_TRACE(P.Name + " at step " + std::to_string(At));
             TRig2D Rig(S.W, S.H);
@@ -80,9 +82,13 @@ TEST_P(EffectHarness2D, AnInterruptStopsWithinOneMoreStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndPacings, EffectHarness2D,
-                         testing::Combine(testing::ValuesIn(Sizes2D), testing::ValuesIn(Pacings)),
+                         testing::Combine(testing::ValuesIn(Sizes2D), testing::ValuesIn(Pacings),
+                                          testing::Range(0, TEffectCollection::EffectSlots)),
                          [](const testing::TestParamInfo<EffectHarness2D::ParamType>& I) {
-                             return SizeName(std::get<0>(I.param)) + "_" + PacingName(std::get<1>(I.param));
+                             std::string Effect = TEffectCollection::DefaultTable()[std::get<2>(I.param)].Names.Name;
+                             Effect.erase(std::remove(Effect.begin(), Effect.end(), ' '), Effect.end());
+                             return SizeName(std::get<0>(I.param)) + "_" + PacingName(std::get<1>(I.param)) + "_" +
+                                    Effect;
                          });
 
 // 3D: the clock milliseconds a present takes on a fast and on a slow machine.
