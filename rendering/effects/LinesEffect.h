@@ -35,14 +35,14 @@ private:
     void RandomLines3D();
     // Which lists the sub-effect uses and which one measures the progress.
     void StartShuffledLists(bool& UseRows, bool& UseColumns, bool& ByRows);
-    // The pool of every pixel of the screen; Threshold.
+    // The pool of every pixel; Threshold.
     void StartPool();
     TLine RandomLine();
     // Every pixel of Line still in the pool: Uncover(pixel), then out of the pool.
     template <class TUncover>
     void WalkLine(const TLine& Line, TUncover Uncover);
     // Geometry in the 3D plane, appended after LastItem: a line between two
-    // screen points.
+    // screen points, or one pixel.
     void AddLine3D(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
     void AddLineExact3D(double X1, double Y1, double X2, double Y2);
 
