@@ -1,17 +1,18 @@
 #include "rendering/EffectManagerEngineChain.h"
 
+#include "rendering/engines/D3D8Engine.h"
 #include "rendering/engines/GdiEngine.h"
 #include "services/Errors.h"
 
 namespace {
 
-// The Direct3D 8 and DirectDraw engines are not part of the program yet.
+// The DirectDraw engine is not part of the program yet.
 TRef<TAbstractEngine> CannotStart(HWND__*, TState*) { myExcept("cannot start"); }
 
 }  // namespace
 
 const TEngineChain& ProgramEngineChain()
 {
-    static const TEngineChain Chain{CannotStart, CannotStart, TGdiEngine::Create};
+    static const TEngineChain Chain{TD3D8Engine::Create, CannotStart, TGdiEngine::Create};
     return Chain;
 }
