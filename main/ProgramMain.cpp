@@ -1,9 +1,9 @@
 #include "main/ProgramMain.h"
 
 #include "main/CommandLine.h"
-#include "services/BugReport.h"
 #include "services/Globals.h"
 #include "services/RunStatistics.h"
+#include "services/crash/BugReport.h"
 #include "shell/MainShow.h"
 #include "shell/PasswordChange.h"
 

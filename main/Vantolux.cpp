@@ -2,16 +2,16 @@
 #include <windows.h>
 
 #include "imaging/Bitmap.h"
-#include "main/ProgramMain.h"
 #include "imaging/plugins/PluginManager.h"
-#include "services/BugReport.h"
+#include "main/ProgramMain.h"
 #include "services/ExitHooks.h"
-#include "services/LogWriter.h"
 #include "services/Globals.h"
+#include "services/LogWriter.h"
 #include "services/RunStatistics.h"
 #include "services/RunStatisticsWin.h"
 #include "services/ThreadNames.h"
 #include "services/Watchdog.h"
+#include "services/crash/BugReport.h"
 #include "shell/CoverWindow.h"
 #include "shell/MainShow.h"
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "services/Registry.h"
-#include "services/StackWalk.h"
+#include "services/crash/StackWalk.h"
 
 namespace {
 const int ClassNameBufferSize = 1000;

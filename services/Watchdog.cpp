@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "services/BugReport.h"
 #include "services/Errors.h"
 #include "services/LogWriter.h"
 #include "services/ThreadState.h"
+#include "services/crash/BugReport.h"
 
 TWatchState WatchState;
 std::atomic<uint8_t> ShowClosing{0};

@@ -41,7 +41,8 @@ TAbstractEffect::~TAbstractEffect()
     }
 }
 
-void TAbstractEffect::Init(TAbstractEngine* AEngine, TState* AState, TSlideshowAbstractRenderer* ARenderer)
+void TAbstractEffect::Init(const TNames& Names, TAbstractEngine* AEngine, TState* AState,
+                           TSlideshowAbstractRenderer* ARenderer)
 {
     Name = "Unknown";
     State = AState;
@@ -50,9 +51,19 @@ void TAbstractEffect::Init(TAbstractEngine* AEngine, TState* AState, TSlideshowA
     ItemCapacity = 0;
     LastItem = -1;
     SubEffect = NoSubEffect;
-    InitSubEffects();
+    InitSubEffects(Names);
     Enabled = false;
     SubEnabled.assign(static_cast<size_t>(SubCount), false);
+}
+
+void TAbstractEffect::InitSubEffects(const TNames& Names)
+{
+    Name = Names.Name;
+    SubCount = 0;
+    while (Names.SubNames[SubCount]) {
+        SubNames[SubCount] = Names.SubNames[SubCount];
+        ++SubCount;
+    }
 }
 
 void TAbstractEffect::SetEngine(TAbstractEngine* AEngine, TSlideshowAbstractRenderer* ARenderer)

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,16 +37,12 @@ public:
         DrawFade = 4,       // the fade quad
     };
 
-    // An effect of class T for the screen, its sub-effects all disabled. Engine
-    // and Renderer may be null (the settings dialog).
-    template <class T>
-    static std::unique_ptr<TAbstractEffect> Create(TAbstractEngine* Engine, TState* State,
-                                                   TSlideshowAbstractRenderer* Renderer)
-    {
-        std::unique_ptr<TAbstractEffect> Effect = std::make_unique<T>();
-        Effect->Init(Engine, State, Renderer);
-        return Effect;
-    }
+    // An effect's name and its sub-effect names in sub-effect order, up to the
+    // first null: its row of the effect collection.
+    struct TNames {
+        const char* Name;
+        const char* SubNames[MaxSubEffects + 1];
+    };
 
     TAbstractEffect() = default;
     // Calls Release.
@@ -57,8 +52,8 @@ public:
 
     virtual void Run2D() = 0;
     virtual void Run3D() = 0;
-    // Each effect sets Name, SubCount and SubNames, then calls this.
-    virtual void InitSubEffects() {}
+    // Name, SubCount and SubNames from the effect's row.
+    virtual void InitSubEffects(const TNames& Names);
     virtual void Begin();
     virtual void End();
     // "wrong index" outside the sub-effects; no flags here.
@@ -71,6 +66,9 @@ public:
     // collection keeps its enabled flags but never picks it.
     virtual bool CanDraw() const { return true; }
 
+    // Sets up a new effect for the screen, its sub-effects all disabled. Engine
+    // and Renderer may be null (the settings dialog).
+    void Init(const TNames& Names, TAbstractEngine* Engine, TState* State, TSlideshowAbstractRenderer* Renderer);
     void Execute();
     void SetDrawMode(int32_t Mode);
     void AllocQuads(int32_t Count);
@@ -117,7 +115,6 @@ public:
     int32_t WipeDirection = 1;  // 1 .. 8
 
 private:
-    void Init(TAbstractEngine* Engine, TState* State, TSlideshowAbstractRenderer* Renderer);
     void CheckSub(int32_t Sub) const;
     void DrawItemList();
     void DrawWipeStrips();

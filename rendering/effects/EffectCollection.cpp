@@ -5,10 +5,11 @@
 #include "model/Settings.h"
 #include "model/State.h"
 #include "rendering/effects/EffectOwner.h"
-#include "rendering/effects/FadeEffect.h"
-#include "rendering/effects/UnbuiltEffects.h"
 #include "services/Clock.h"
 #include "services/Errors.h"
+
+// The drawn effects of the table below.
+#include "rendering/effects/FadeEffect.h"
 
 namespace {
 // The bit string stores a sub-effect count in four bits; 15 is never written.
@@ -77,25 +78,58 @@ private:
     size_t Index = 0;
     int32_t Used = 0;
 };
+
+// An effect of the table that is not drawn yet: its enabled flags load and
+// save with the others, but the collection never picks it.
+class TNamedOnlyEffect : public TAbstractEffect {
+public:
+    void Run2D() override {}
+    void Run3D() override {}
+    bool CanDraw() const override { return false; }
+};
 }  // namespace
 
-const TEffectCollection::TEffectClasses& TEffectCollection::DefaultClasses()
+// The twelve effects in collection order: the index is the effect's place in
+// the "Effects" bit string and the settings' FixedEffect, the sub-effect names
+// are in the order of their bits. A new effect costs its .h/.cpp pair in
+// rendering/effects/ (the build takes every source of the folder), its
+// #include at the top of this file and its factory in its row, in place of
+// the null.
+const TEffectCollection::TEffectTable& TEffectCollection::DefaultTable()
 {
-    static const TEffectClasses Classes = {
-        &TAbstractEffect::Create<TUnbuiltEffect<0>>,  &TAbstractEffect::Create<TUnbuiltEffect<1>>,
-        &TAbstractEffect::Create<TUnbuiltEffect<2>>,  &TAbstractEffect::Create<TUnbuiltEffect<3>>,
-        &TAbstractEffect::Create<TFadeEffect>,        &TAbstractEffect::Create<TUnbuiltEffect<5>>,
-        &TAbstractEffect::Create<TUnbuiltEffect<6>>,  &TAbstractEffect::Create<TUnbuiltEffect<7>>,
-        &TAbstractEffect::Create<TUnbuiltEffect<8>>,  &TAbstractEffect::Create<TUnbuiltEffect<9>>,
-        &TAbstractEffect::Create<TUnbuiltEffect<10>>, &TAbstractEffect::Create<TUnbuiltEffect<11>>,
-    };
-    return Classes;
+    static const TEffectTable Table = {{
+        {{"Radar", {"Single", "Double"}}, nullptr},
+        {{"Mosaic", {"Small", "Medium", "Large", "Random"}}, nullptr},
+        {{"Wipe", {"Top-Bottom", "Bottom-Top", "Left-Right", "Right-Left"}}, nullptr},
+        {{"Lines", {"Horizontal", "Vertical", "Cross", "Random"}}, nullptr},
+        {{"Fade", {"Fade in/out", "Color"}}, New<TFadeEffect>},
+        {{"Veil", {"Left-Right", "Top-Bottom"}}, nullptr},
+        {{"Interlace", {"Horizontal", "Vertical"}}, nullptr},
+        {{"Gray scale", {"Color to Gray", "Gray to Color"}}, nullptr},
+        {{"Chess", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, nullptr},
+        {{"Rhomb", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, nullptr},
+        {{"Stamp", {"Square", "Circle", "Butterfly", "Flag", "Flower", "Dollar", "UFO", "Snowflake", "Blot"}},
+         nullptr},
+        {{"Diving",
+          {"Square out", "Square in", "Circle out", "Circle in", "Random Circle out", "Random Circle in",
+           "Spiral out", "Spiral in"}},
+         nullptr},
+    }};
+    return Table;
 }
 
-TEffectCollection::TEffectCollection(TState* AState, TEffectOwner* Owner, const TEffectClasses& Classes)
+std::unique_ptr<TAbstractEffect> TEffectCollection::CreateEffect(const TEffectRow& Row, TAbstractEngine* Engine,
+                                                                 TState* AState, TSlideshowAbstractRenderer* Active)
+{
+    std::unique_ptr<TAbstractEffect> Effect = Row.Factory ? Row.Factory() : std::make_unique<TNamedOnlyEffect>();
+    Effect->Init(Row.Names, Engine, AState, Active);
+    return Effect;
+}
+
+TEffectCollection::TEffectCollection(TState* AState, TEffectOwner* Owner, const TEffectTable& Table)
     : State(AState), Renderer(Owner)
 {
-    CreateEffects(Classes);
+    CreateEffects(Table);
     LoadEnabled();
     BuildCandidates();
     SelectNext();
@@ -103,13 +137,13 @@ TEffectCollection::TEffectCollection(TState* AState, TEffectOwner* Owner, const 
 
 TEffectCollection::~TEffectCollection() = default;
 
-void TEffectCollection::CreateEffects(const TEffectClasses& Classes)
+void TEffectCollection::CreateEffects(const TEffectTable& Table)
 {
     TAbstractEngine* Engine = Renderer ? Renderer->GetEngine() : nullptr;
     TSlideshowAbstractRenderer* Active = Renderer ? Renderer->GetActiveRenderer() : nullptr;
     Effects.clear();
-    for (TEffectClass Class : Classes)
-        Effects.push_back(Class(Engine, State, Active));
+    for (const TEffectRow& Row : Table)
+        Effects.push_back(CreateEffect(Row, Engine, State, Active));
     EffectCount = EffectSlots;
 }
 

@@ -18,12 +18,25 @@ public:
     static constexpr int32_t MaxCandidates = 100;
     static constexpr int32_t NoPair = -1;
 
-    // How an effect of one collection index is made.
-    using TEffectClass = std::unique_ptr<TAbstractEffect> (*)(TAbstractEngine* Engine, TState* State,
-                                                             TSlideshowAbstractRenderer* Renderer);
-    using TEffectClasses = std::array<TEffectClass, EffectSlots>;
+    // Makes the object of a drawn effect; the collection then sets it up.
+    using TEffectFactory = std::unique_ptr<TAbstractEffect> (*)();
+    template <class T>
+    static std::unique_ptr<TAbstractEffect> New()
+    {
+        return std::make_unique<T>();
+    }
+    // One effect of the collection: its names and its factory, null while the
+    // effect is known by its names only and never drawn.
+    struct TEffectRow {
+        TAbstractEffect::TNames Names;
+        TEffectFactory Factory;
+    };
+    using TEffectTable = std::array<TEffectRow, EffectSlots>;
     // The program's effects in collection order.
-    static const TEffectClasses& DefaultClasses();
+    static const TEffectTable& DefaultTable();
+    // The effect of Row for a screen, set up as the collection sets up its own.
+    static std::unique_ptr<TAbstractEffect> CreateEffect(const TEffectRow& Row, TAbstractEngine* Engine, TState* State,
+                                                         TSlideshowAbstractRenderer* Renderer);
 
     struct TPair {
         int32_t Effect;
@@ -32,7 +45,7 @@ public:
 
     // Owner null: the settings dialog's collection, without engine or renderer.
     // Loads the enabled flags, builds the candidates and draws the first Next.
-    TEffectCollection(TState* State, TEffectOwner* Owner, const TEffectClasses& Classes = DefaultClasses());
+    TEffectCollection(TState* State, TEffectOwner* Owner, const TEffectTable& Table = DefaultTable());
     ~TEffectCollection();
     TEffectCollection(const TEffectCollection&) = delete;
     TEffectCollection& operator=(const TEffectCollection&) = delete;
@@ -63,7 +76,7 @@ public:
     bool HasCandidates = false;
 
 private:
-    void CreateEffects(const TEffectClasses& Classes);
+    void CreateEffects(const TEffectTable& Table);
     void AddCandidate(int32_t Effect, int32_t Sub, bool& AnySinglePhase);
     bool IsTwoPhase(int32_t Candidate) const;
     TAbstractEffect* PairEffect(int32_t Candidate) const;

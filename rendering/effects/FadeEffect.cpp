@@ -34,15 +34,6 @@ inline const uint8_t* ChannelByte(const uint32_t* Pixel, int32_t Channel)
 }
 }  // namespace
 
-void TFadeEffect::InitSubEffects()
-{
-    Name = "Fade";
-    SubCount = 2;
-    SubNames[FadeInOut] = "Fade in/out";
-    SubNames[ColorFade] = "Color";
-    TAbstractEffect::InitSubEffects();
-}
-
 void TFadeEffect::Run2D()
 {
     if (SubEffect == FadeInOut)

@@ -13,11 +13,11 @@ class TBitmap;
 
 class TFadeEffect : public TAbstractEffect {
 public:
+    // The sub-effects, in the order of the collection's row.
     enum : int32_t { FadeInOut = 0, ColorFade = 1 };
 
     void Run2D() override;
     void Run3D() override;
-    void InitSubEffects() override;
 
 private:
     static constexpr int32_t ChannelCount = 3;  // blue, green, red

@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "services/BugReport.h"
 #include "services/CallbackGuard.h"
 #include "services/Errors.h"
 #include "services/EventLog.h"
@@ -18,6 +17,7 @@
 #include "services/ThreadNames.h"
 #include "services/ThreadState.h"
 #include "services/Watchdog.h"
+#include "services/crash/BugReport.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "services/RunStatisticsWin.h"
-#include "services/StackWalk.h"
 #include "services/ValueFunctions.h"
+#include "services/crash/StackWalk.h"
 #include "tests/services/ProgramStateSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@ namespace {
 TEST(AbstractEffect, SubEffectBookkeeping)
 {
     TScreen Screen(8, 8);
-    auto E = TAbstractEffect::Create<TFadeEffect>(nullptr, Screen.State.get(), nullptr);
+    auto E = CollectionEffect(FadeIndex, nullptr, Screen.State.get(), nullptr);
     EXPECT_EQ(E->Name, "Fade");
     EXPECT_FALSE(E->GetEnabled());
     EXPECT_EQ(E->SubEffect, -1);
@@ -35,7 +35,7 @@ TEST(AbstractEffect, SubEffectBookkeeping)
 TEST(AbstractEffect, EnginesAndTheirTypedViews)
 {
     TRig2D Flat(8, 8);
-    auto E = TAbstractEffect::Create<TFadeEffect>(&Flat.Engine, Flat.Screen.State.get(), Flat.Renderer.get());
+    auto E = CollectionEffect(FadeIndex, &Flat.Engine, Flat.Screen.State.get(), Flat.Renderer.get());
     EXPECT_EQ(E->Engine2D, &Flat.Engine);
     EXPECT_EQ(E->Engine3D, nullptr);
     EXPECT_EQ(E->Renderer2D, Flat.Renderer.get());
@@ -70,7 +70,7 @@ TEST(AbstractEffect, EnginesAndTheirTypedViews)
 TEST(AbstractEffect, AllocQuadsPresetsTheScreenQuad)
 {
     TRig3D Rig(64, 48);
-    auto E = TAbstractEffect::Create<TFadeEffect>(&Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
+    auto E = CollectionEffect(FadeIndex, &Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
     E->AllocQuads(6);
     ASSERT_EQ(E->ItemCapacity, 6);
     ASSERT_EQ(E->Vertices.size(), 36u);
@@ -90,7 +90,7 @@ TEST(AbstractEffect, AllocQuadsPresetsTheScreenQuad)
 TEST(AbstractEffect, WipeStripsDrawOnlyWhatWasUncovered)
 {
     TRig3D Rig(100, 50);
-    auto E = TAbstractEffect::Create<TFadeEffect>(&Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
+    auto E = CollectionEffect(FadeIndex, &Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
     E->SetDrawMode(TAbstractEffect::DrawWipe);
     EXPECT_FALSE(Rig.Renderer->DrawBase);
     E->WipeDirection = 1;
@@ -133,7 +133,7 @@ TEST(AbstractEffect, WipeStripsDrawOnlyWhatWasUncovered)
 TEST(AbstractEffect, ItemListDrawsThePendingItemsOnce)
 {
     TRig3D Rig(32, 32);
-    auto E = TAbstractEffect::Create<TFadeEffect>(&Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
+    auto E = CollectionEffect(FadeIndex, &Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
     E->SetDrawMode(TAbstractEffect::DrawItems);
     Rig.Engine.Calls.clear();
     E->Draw3DFrame();  // no buffer yet

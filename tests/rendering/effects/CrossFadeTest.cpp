@@ -59,7 +59,7 @@ TEST(CrossFade, BehindScheduleDrawsHalfTheRowsPerStep)
 {
     constexpr int32_t W = 5, H = 6;
     TRig2D Rig(W, H);
-    auto Effect = TAbstractEffect::Create<TFadeEffect>(&Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
+    auto Effect = CollectionEffect(FadeIndex, &Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
     Effect->SetSubEffect(TFadeEffect::FadeInOut);
     // Step 1 falls behind; from step 2 on the pacing is on time.
     std::vector<std::vector<uint32_t>> Frames;

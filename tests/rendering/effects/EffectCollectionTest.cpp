@@ -3,7 +3,6 @@
 #include <set>
 
 #include "rendering/effects/FadeEffect.h"
-#include "rendering/effects/UnbuiltEffects.h"
 #include "services/Clock.h"
 #include "tests/rendering/effects/EffectTestSupport.h"
 
@@ -17,36 +16,34 @@ std::string Bytes(std::initializer_list<int> B)
     return S;
 }
 
-// Every effect of the collection as if it were drawn, with the two gray-scale
-// pairs two-phase.
-template <int32_t Index>
-class TDrawnEffect : public TUnbuiltEffect<Index> {
+// An effect drawn by name only; the gray-scale one has its two pairs two-phase.
+class TDrawnEffect : public TAbstractEffect {
 public:
-    bool CanDraw() const override { return true; }
+    void Run2D() override {}
+    void Run3D() override {}
     int32_t GetFlags(int32_t Sub) override
     {
         TAbstractEffect::GetFlags(Sub);
-        return Index == GrayScale ? (Sub == 0 ? 1 : 3) : 0;
+        return Name == "Gray scale" ? (Sub == 0 ? 1 : 3) : 0;
     }
-    static constexpr int32_t GrayScale = 7;
 };
 
-const TEffectCollection::TEffectClasses& AllDrawn()
+// Every effect of the collection as if it were drawn.
+const TEffectCollection::TEffectTable& AllDrawn()
 {
-    static const TEffectCollection::TEffectClasses Classes = {
-        &TAbstractEffect::Create<TDrawnEffect<0>>, &TAbstractEffect::Create<TDrawnEffect<1>>,
-        &TAbstractEffect::Create<TDrawnEffect<2>>, &TAbstractEffect::Create<TDrawnEffect<3>>,
-        &TAbstractEffect::Create<TFadeEffect>,     &TAbstractEffect::Create<TDrawnEffect<5>>,
-        &TAbstractEffect::Create<TDrawnEffect<6>>, &TAbstractEffect::Create<TDrawnEffect<7>>,
-        &TAbstractEffect::Create<TDrawnEffect<8>>, &TAbstractEffect::Create<TDrawnEffect<9>>,
-        &TAbstractEffect::Create<TDrawnEffect<10>>, &TAbstractEffect::Create<TDrawnEffect<11>>,
-    };
-    return Classes;
+    static const TEffectCollection::TEffectTable Table = [] {
+        TEffectCollection::TEffectTable T = TEffectCollection::DefaultTable();
+        for (auto& Row : T)
+            if (!Row.Factory)
+                Row.Factory = TEffectCollection::New<TDrawnEffect>;
+        return T;
+    }();
+    return Table;
 }
 
 // An effect with fifteen sub-effects, more than the bit string can count.
-class TWideEffect : public TUnbuiltEffect<0> {
-    void InitSubEffects() override { SubCount = 15; }
+class TWideEffect : public TDrawnEffect {
+    void InitSubEffects(const TNames&) override { SubCount = 15; }
 };
 
 struct TFakeOwner : TEffectOwner {
@@ -60,10 +57,10 @@ struct TFakeOwner : TEffectOwner {
 
 struct TCollectionRig {
     explicit TCollectionRig(const std::string& Effects) : Screen(8, 8) { Screen.Settings->Effects = Effects; }
-    std::unique_ptr<TEffectCollection> Make(const TEffectCollection::TEffectClasses& Classes = AllDrawn(),
+    std::unique_ptr<TEffectCollection> Make(const TEffectCollection::TEffectTable& Table = AllDrawn(),
                                             TEffectOwner* Owner = nullptr)
     {
-        return std::make_unique<TEffectCollection>(Screen.State.get(), Owner, Classes);
+        return std::make_unique<TEffectCollection>(Screen.State.get(), Owner, Table);
     }
     TScreen Screen;
 };
@@ -80,7 +77,7 @@ std::string Flags(const TAbstractEffect& E)
 TEST(EffectCollection, TheTwelveEffectsInOrderWithTheirSubEffects)
 {
     TCollectionRig Rig("");
-    auto C = Rig.Make(TEffectCollection::DefaultClasses());
+    auto C = Rig.Make(TEffectCollection::DefaultTable());
     const char* Names[] = {"Radar", "Mosaic",     "Wipe",  "Lines", "Fade",  "Veil",
                            "Interlace", "Gray scale", "Chess", "Rhomb", "Stamp", "Diving"};
     const int32_t Counts[] = {2, 4, 4, 4, 2, 2, 2, 2, 4, 4, 9, 8};
@@ -129,12 +126,12 @@ TEST(EffectCollection, TheBitStringOfTheWorkedExamples)
         SCOPED_TRACE(K.Name);
         // Written by the program's own collection.
         TCollectionRig Rig("");
-        auto C = Rig.Make(TEffectCollection::DefaultClasses());
+        auto C = Rig.Make(TEffectCollection::DefaultTable());
         K.Set(*C);
         C->SaveEnabled();
         EXPECT_EQ(Rig.Screen.Settings->Effects, K.Value);
         // Read back into a fresh one and written again: the same bytes.
-        auto D = Rig.Make(TEffectCollection::DefaultClasses());
+        auto D = Rig.Make(TEffectCollection::DefaultTable());
         for (int32_t I = 0; I < 12; ++I)
             EXPECT_EQ(Flags(*D->GetEffect(I)), Flags(*C->GetEffect(I))) << I;
         Rig.Screen.Settings->Effects = "x";
@@ -191,10 +188,10 @@ TEST(EffectCollection, CountsTheBitStringCannotHold)
     Rig.Screen.Settings->Effects = Bytes({0x32, 0xFF, 0xFF});
     EXPECT_EQ(ErrorOf([&] { Rig.Make(); }), "effoverflow");
 
-    TEffectCollection::TEffectClasses Classes = TEffectCollection::DefaultClasses();
-    Classes[0] = &TAbstractEffect::Create<TWideEffect>;
+    TEffectCollection::TEffectTable Table = TEffectCollection::DefaultTable();
+    Table[0].Factory = TEffectCollection::New<TWideEffect>;
     Rig.Screen.Settings->Effects = "";
-    auto C = Rig.Make(Classes);
+    auto C = Rig.Make(Table);
     EXPECT_EQ(ErrorOf([&] { C->SaveEnabled(); }), "subeffover");
     C->GetEffect(0)->SetAllEnabled(false);
     C->SaveEnabled();  // a disabled effect writes only its count
@@ -372,7 +369,7 @@ TEST(EffectCollection, ThePreviewForcesAnEffectEnabledOrNot)
     // An effect that is not drawn yet gives no candidates.
     TCollectionRig Program(OnlyPairs({{4, 0}}));
     Program.Screen.Settings->FixedEffect = 0;
-    auto P = Program.Make(TEffectCollection::DefaultClasses());
+    auto P = Program.Make(TEffectCollection::DefaultTable());
     EXPECT_FALSE(P->HasCandidates);
 }
 

@@ -22,9 +22,8 @@ std::vector<TPairCase> DrawnPairs()
 {
     std::vector<TPairCase> Pairs;
     TScreen Screen(8, 8);
-    const auto& Classes = TEffectCollection::DefaultClasses();
     for (int32_t I = 0; I < TEffectCollection::EffectSlots; ++I) {
-        auto Effect = Classes[I](nullptr, Screen.State.get(), nullptr);
+        auto Effect = CollectionEffect(I, nullptr, Screen.State.get(), nullptr);
         if (!Effect->CanDraw())
             continue;
         for (int32_t J = 0; J < Effect->SubCount; ++J)
@@ -46,8 +45,7 @@ std::string Label(const TPairCase& P, TSize S, TPacing M)
 
 std::unique_ptr<TAbstractEffect> MakeEffect(TRig2D& Rig, const TPairCase& P, TPacingStub& Stub)
 {
-    auto Effect = TEffectCollection::DefaultClasses()[P.Effect](&Rig.Engine, Rig.Screen.State.get(),
-                                                                Rig.Renderer.get());
+    auto Effect = CollectionEffect(P.Effect, &Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
     Effect->SetSubEffect(P.Sub);
     Effect->StepHook = std::ref(Stub);
     return Effect;

@@ -32,6 +32,17 @@ inline uint32_t OldPixel(int32_t X, int32_t Y)
 }
 inline uint32_t NewPixel(int32_t X, int32_t Y) { return ~OldPixel(X, Y) & ColorBytes; }
 
+// The index of "Fade" in the collection.
+constexpr int32_t FadeIndex = 4;
+
+// The collection's effect of index Index for a screen, made as the collection makes it.
+inline std::unique_ptr<TAbstractEffect> CollectionEffect(int32_t Index, TAbstractEngine* Engine, TState* State,
+                                                         TSlideshowAbstractRenderer* Renderer)
+{
+    return TEffectCollection::CreateEffect(TEffectCollection::DefaultTable()[static_cast<size_t>(Index)], Engine,
+                                           State, Renderer);
+}
+
 // What a pacing stub answers: always on time, always behind, or a script.
 enum class TPacing { OnTime, Behind, Scripted };
 

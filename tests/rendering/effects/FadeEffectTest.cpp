@@ -29,7 +29,7 @@ std::string ChannelStates(const TRig2D& Rig)
 
 std::unique_ptr<TAbstractEffect> ColorFade(TRig2D& Rig)
 {
-    auto E = TAbstractEffect::Create<TFadeEffect>(&Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
+    auto E = CollectionEffect(FadeIndex, &Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
     E->SetSubEffect(TFadeEffect::ColorFade);
     return E;
 }
@@ -146,7 +146,7 @@ std::vector<uint32_t> Factors(const std::vector<std::string>& Calls)
 TEST(FadeEffect, FadeInOut3DFadesTheOldPictureOverTheNew)
 {
     TRig3D Rig(40, 30, 300);
-    auto E = TAbstractEffect::Create<TFadeEffect>(&Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
+    auto E = CollectionEffect(FadeIndex, &Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
     Rig.Effect = E.get();
     TAbstractTexture* OldTexture = Rig.Renderer->TextureManager->GetTexture(1);
     E->SetSubEffect(TFadeEffect::FadeInOut);
@@ -181,7 +181,7 @@ TEST(FadeEffect, Color3DRunsThreePartsThatAccumulateTheChannels)
         for (int32_t Y = 0; Y < 5; ++Y)
             for (int32_t X = 0; X < 17; ++X)
                 Rig.Engine.SetTexel(Textures.GetTexture(T), X, Y, OldPixel(X, Y) | 0xAB000000u);
-    auto E = TAbstractEffect::Create<TFadeEffect>(&Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
+    auto E = CollectionEffect(FadeIndex, &Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
     Rig.Effect = E.get();
     E->SetSubEffect(TFadeEffect::ColorFade);
     E->Execute();

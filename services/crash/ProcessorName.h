@@ -1,7 +1,7 @@
 // Identification of the processor from the values the cpuid instruction
 // returns: the vendor, family, model and stepping, the Intel cache
 // descriptors, and the processor's name from built-in tables. Pure logic: the
-// instruction itself is run by the caller (services/SystemInfo.cpp).
+// instruction itself is run by the caller (services/crash/SystemInfo.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "services/SystemInfo.h"
+#include "services/crash/SystemInfo.h"
 
 #include <cpuid.h>
 #include <malloc.h>

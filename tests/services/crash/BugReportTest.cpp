@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "NoticeSupport.h"
-#include "ProgramStateSupport.h"
-#include "services/BugReport.h"
 #include "services/DataPath.h"
 #include "services/Errors.h"
 #include "services/Globals.h"
 #include "services/LogWriter.h"
 #include "services/ShellFolders.h"
 #include "services/ThreadState.h"
+#include "services/crash/BugReport.h"
 #include "tests/services/LogTestSupport.h"
+#include "tests/services/NoticeSupport.h"
+#include "tests/services/ProgramStateSupport.h"
 
 #define CRASH_FN __attribute__((noinline, noclone))
 

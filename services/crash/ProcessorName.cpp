@@ -1,4 +1,4 @@
-#include "services/ProcessorName.h"
+#include "services/crash/ProcessorName.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "services/ProcessorName.h"
+#include "services/crash/ProcessorName.h"
 
 // "Windows NT 6.1 Build: 7601 Service Pack 1" (from GetVersionExA).
 std::string OsVersionText();

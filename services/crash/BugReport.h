@@ -16,7 +16,7 @@
 #include <exception>
 #include <string>
 
-#include "services/StackWalk.h"
+#include "services/crash/StackWalk.h"
 
 // The "App mode" bits that callers add to ErrorContextFlags.
 constexpr uint32_t SettingsDialogErrorFlag = 0x1;  // also kept in ErrorContextFlags while the dialog runs

@@ -1,4 +1,4 @@
-#include "services/StackWalk.h"
+#include "services/crash/StackWalk.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "services/BugReportPage.h"
+#include "services/crash/BugReportPage.h"
 
 #include "services/ValueFunctions.h"
 

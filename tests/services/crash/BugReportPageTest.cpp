@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "services/BugReportPage.h"
+#include "services/crash/BugReportPage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "services/BugReport.h"
+#include "services/crash/BugReport.h"
 
 #include <cxxabi.h>
 
@@ -8,7 +8,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "services/BugReportPage.h"
 #include "services/CallbackGuard.h"
 #include "services/Clock.h"
 #include "services/DataPath.h"
@@ -20,11 +19,12 @@
 #include "services/MakerSite.h"
 #include "services/RunStatistics.h"
 #include "services/ShellFolders.h"
-#include "services/SystemInfo.h"
 #include "services/ThreadState.h"
 #include "services/ValueFunctions.h"
 #include "services/Watchdog.h"
 #include "services/WinHandles.h"
+#include "services/crash/BugReportPage.h"
+#include "services/crash/SystemInfo.h"
 
 std::atomic<uint32_t> ErrorContextFlags{0};
 std::string ReportFileName;

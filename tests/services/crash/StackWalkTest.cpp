@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "services/Errors.h"
-#include "services/StackWalk.h"
 #include "services/WinHandles.h"
+#include "services/crash/StackWalk.h"
 
 // A known chain of calls: Outer -> Middle -> Inner, each recording the
 // address it returns to, so that the walk's call sites can be checked exactly.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "services/SystemInfo.h"
+#include "services/crash/SystemInfo.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "services/ProcessorName.h"
+#include "services/crash/ProcessorName.h"
 
 namespace {
 
