@@ -33,7 +33,7 @@ void RunFade(TD3D8Rig& Rig, int32_t Sub, const std::function<void()>& OnFrame = 
     Rig.SetPicture(OldPixel);
     Rig.Renderer->ShowPicture();
     Rig.SetPicture(NewPixel);
-    auto Effect = TAbstractEffect::Create<TFadeEffect>(Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
+    auto Effect = CollectionEffect(FadeIndex, Rig.Engine, Rig.Screen.State.get(), Rig.Renderer.get());
     Rig.Effect = Effect.get();
     Effect->SetSubEffect(Sub);
     Rig.Clock.OnSleep = OnFrame;
