@@ -15,8 +15,12 @@ report() {
   python3 - "$1" <<'EOT'
 import json, sys
 rows = [r for r in json.load(open(sys.argv[1]))["benchmarks"] if r.get("aggregate_name") == "median"]
-base = next((r for r in rows if "Baseline" in r["run_name"]), None)
+bases = [r for r in rows if "Baseline" in r["run_name"]]
 for r in rows:
+    # The baseline whose name ends like this one's (BM_Baseline_X_640x480 for
+    # BM_Y_640x480), else the first.
+    end = r["run_name"].rsplit("_", 1)[-1]
+    base = next((b for b in bases if b["run_name"].rsplit("_", 1)[-1] == end), bases[0] if bases else None)
     ratio = r["real_time"] / base["real_time"] if base else float("nan")
     print(f'{r["run_name"]:40s} {r["real_time"]:10.2f} {r["time_unit"]}  x{ratio:.2f} of baseline')
 EOT
@@ -46,7 +50,8 @@ if [ "${1:-}" = "--wine" ]; then
     -DCMAKE_TOOLCHAIN_FILE="$repo_root/cmake/mingw-i686-posix.cmake" -DVANTOLUX_DEPS="$VANTOLUX_DEPS" \
     > "$VANTOLUX_BUILD/bench-win-configure.log"
   cmake --build "$out" -j "$(nproc)" > /dev/null
-  VANTOLUX_SCREEN=${VANTOLUX_SCREEN:-1920x1080x24} exec "$repo_root/tests/harness/with-wine" "$0" --wine --inside
+  # Direct3D 8 on llvmpipe draws with a thread per core, as on a user's machine.
+  LP_NUM_THREADS=${LP_NUM_THREADS:-$(nproc)} VANTOLUX_SCREEN=${VANTOLUX_SCREEN:-1920x1080x24} exec "$repo_root/tests/harness/with-wine" "$0" --wine --inside
 fi
 
 out=$VANTOLUX_BUILD/bench

@@ -129,6 +129,18 @@ same_picture() {
   if [ "${ae%% *}" = "0" ]; then echo same; else echo different; fi
 }
 
+# Waits up to $1 seconds for the show's first picture (a screen that is not one
+# flat colour); false when none came. Needs screen_size.
+wait_picture() {
+  local i
+  for ((i = 0; i < $1 * 4; i++)); do
+    import -window root "PNG24:$VANTOLUX_E2E_OUT/waiting.png"
+    [ "$(region_spread "$VANTOLUX_E2E_OUT/waiting.png" "${screen_w}x${screen_h}+0+0")" -gt 20 ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
 # The standard deviation of a region (0 for one flat colour): region FILE WxH+X+Y.
 region_spread() {
   convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:int(1000*standard_deviation)]' info:

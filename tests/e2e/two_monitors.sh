@@ -3,7 +3,13 @@
 # the first; "allmon" on changes both pictures together, off one after the other.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/e2e-common.sh"
-install_program Delay=1500 Convert=800 Screens=1
+# With the argument gdi the shows draw through GDI ("D3D" off), else through
+# Direct3D 8 as by default.
+if [ "${1:-}" = gdi ]; then
+  install_program Delay=1500 Convert=800 Screens=1 D3D=0
+else
+  install_program Delay=1500 Convert=800 Screens=1
+fi
 trap kill_scr EXIT
 left=800x600+0+0
 right=640x480+800+0

@@ -2,6 +2,11 @@
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Direct3D 8 runs on Mesa's llvmpipe, which starts a drawing thread per core in
+# every process: with the tests running side by side that is hundreds of
+# threads fighting over the cores. Two each are plenty for the tests' windows
+# (the benchmarks set their own number).
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
 # Creates a quiet, headless prefix at $1 (WINEPREFIX is restored afterwards).
 make_prefix_template() {
