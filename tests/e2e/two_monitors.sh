@@ -77,10 +77,12 @@ change_starts() {
   echo "allmon $1 ($i screenshots): first monitor changes at $(sed -n 1p "$dir/starts"); second at $(sed -n 2p "$dir/starts")" >&2
 }
 # Prints the largest distance from a time of list 1 to the nearest of list 2, and the smallest.
+# A change in the film's last second may not have the screenshots to count on
+# the other monitor yet: changes from 8 s on are left out.
 distances() {
   python3 - "$1" <<'EOT'
 import sys
-a, b = [[float(t) for t in l.split()] for l in open(sys.argv[1]).read().split("\n")[:2]]
+a, b = [[float(t) for t in l.split() if float(t) < 8] for l in open(sys.argv[1]).read().split("\n")[:2]]
 if len(a) < 2 or len(b) < 2:
     print("none none")
 else:
