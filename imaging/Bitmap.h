@@ -1,6 +1,9 @@
 // The program's picture container: 32-bit pixels (blue, green, red, 0), rows top
-// to bottom without padding; either a GDI DIB section with its own memory DC or
-// a wrapper around a pixel buffer somebody else owns.
+// to bottom without padding; either a bitmap of its own (on Windows a GDI DIB
+// section with its own memory DC, in the native build pixels in memory) or a
+// wrapper around a pixel buffer somebody else owns. The pixel work and the fit
+// are the same in both builds; GDI does the block transfers, the stretch and
+// the text on Windows.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +12,7 @@
 
 struct HBITMAP__;
 struct HDC__;
+struct TFitRect;
 
 // windows.h maps DrawText to DrawTextA; the bitmap's own DrawText keeps its name
 // (call the system's as DrawTextA in files that include this header).
@@ -36,7 +40,8 @@ struct tagLOGFONTA;
 
 class TBitmap {
 public:
-    // A DIB section of Width x Height selected into its own memory DC.
+    // A bitmap of Width x Height with pixels of its own: on Windows a DIB
+    // section selected into its own memory DC.
     static std::unique_ptr<TBitmap> Create(int32_t Width, int32_t Height);
     // A wrapper around Width x Height pixels at Bits; it never owns them.
     static std::unique_ptr<TBitmap> CreateForBits(int32_t Width, int32_t Height, uint32_t* Bits);
@@ -56,13 +61,15 @@ public:
     // Makes GDI finish drawing into a DIB section before its bits are touched.
     void SyncBits() const;
 
-    // GDI drawing; both bitmaps DIB-backed. The whole of Source, of the same size.
+    // Block transfers; on Windows through GDI, both bitmaps DIB-backed. The
+    // whole of Source, of the same size.
     void CopyFrom(const TBitmap& Source);
     // The inclusive destination rectangle from Source starting at (SrcLeft,
-    // SrcTop); SrcRight and SrcBottom are not used; GDI clips.
+    // SrcTop); SrcRight and SrcBottom are not used; clipped to both bitmaps.
     void BltRect(const TBitmap& Source, int32_t SrcLeft, int32_t SrcTop, int32_t SrcRight, int32_t SrcBottom,
                  int32_t DstLeft, int32_t DstTop, int32_t DstRight, int32_t DstBottom);
-    // Fits Picture into this bitmap with GDI: shrink, enlarge, centre or place at random.
+    // Fits Picture into this bitmap with block transfers and the plain stretch:
+    // shrink, enlarge, centre or place at random.
     void DrawPicture(const TBitmap& Picture);
     // Fits Picture (any bitmap with bits) with pixel copies and the resampler,
     // cropping to fill when asked.
@@ -98,6 +105,10 @@ private:
     // The DC and the DIB section, when there are any.
     void ReleaseGdi();
     void FillRectGdi(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
+    // Picture's source rectangle (SX, SY, SW, SH) stretched onto Dest of this
+    // bitmap, each pixel from its nearest source pixel (GDI's COLORONCOLOR
+    // stretch on Windows); clipped to this bitmap.
+    void StretchRect(const TBitmap& Picture, int32_t SX, int32_t SY, int32_t SW, int32_t SH, const TFitRect& Dest);
 };
 
 // Text modes and bits of TBitmap::DrawText.

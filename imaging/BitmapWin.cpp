@@ -1,5 +1,5 @@
-// The bitmap's GDI side: DIB sections, their device contexts, GDI drawing, the
-// fit of a decoded picture and the load of a picture file.
+// The bitmap's GDI side: DIB sections, their device contexts, GDI drawing and
+// text, and the load of a picture file through the plug-ins.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include "imaging/Bitmap.h"
 #include "imaging/FitRules.h"
 #include "imaging/ProgressiveResize.h"
-#include "imaging/Stretch.h"
 #include "imaging/plugins/LoaderSettings.h"
 #include "imaging/plugins/LoaderSlots.h"
 #include "imaging/plugins/PluginManager.h"
@@ -111,93 +110,23 @@ void TBitmap::FillRectGdi(int32_t Left, int32_t Top, int32_t Right, int32_t Bott
     FillRect(DC, &R, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
-void TBitmap::CopyFrom(const TBitmap& Source)
-{
-    if (Source.Width != Width || Source.Height != Height)
-        myExcept("wrong size");
-    BitBlt(DC, 0, 0, Width, Height, Source.DC, 0, 0, SRCCOPY);
-}
-
 void TBitmap::BltRect(const TBitmap& Source, int32_t SrcLeft, int32_t SrcTop, int32_t, int32_t, int32_t DstLeft,
                       int32_t DstTop, int32_t DstRight, int32_t DstBottom)
 {
     BitBlt(DC, DstLeft, DstTop, DstRight - DstLeft + 1, DstBottom - DstTop + 1, Source.DC, SrcLeft, SrcTop, SRCCOPY);
 }
 
-void TBitmap::DrawPicture(const TBitmap& Picture)
+void TBitmap::StretchRect(const TBitmap& Picture, int32_t SX, int32_t SY, int32_t SW, int32_t SH,
+                          const TFitRect& Dest)
 {
-    const float A = static_cast<float>(Picture.Width) / static_cast<float>(Width);
-    const float B = static_cast<float>(Picture.Height) / static_cast<float>(Height);
-    Clear();
-    if (A == 1 && B == 1) {
-        BltRect(Picture, 0, 0, Picture.Width - 1, Picture.Height - 1, 0, 0, Picture.Width - 1, Picture.Height - 1);
-    } else if (FitScales(A, B, EnlargeSmall, ShrinkLarge)) {
-        const TFitRect R = ScaledPlacement(Picture.Width, Picture.Height, Width, Height, A, B);
+    if (GetStretchBltMode(DC) != COLORONCOLOR)
         SetStretchBltMode(DC, COLORONCOLOR);
-        Picture.SyncBits();
-        BITMAPINFO Info = TopDownInfo(Picture.Width, Picture.Height);
-        StretchDIBits(DC, R.Left, R.Top, R.Width, R.Height, 0, 0, Picture.Width, Picture.Height, Picture.Bits, &Info,
-                      DIB_RGB_COLORS, SRCCOPY);
-    } else {
-        const bool Random = A < 1 && B < 1 && RandomPosition;
-        const int32_t X = PlacedOffset(Width - Picture.Width, Random);
-        const int32_t Y = PlacedOffset(Height - Picture.Height, Random);
-        BltRect(Picture, 0, 0, Picture.Width - 1, Picture.Height - 1, X, Y, X + Picture.Width - 1,
-                Y + Picture.Height - 1);
-    }
-}
-
-void TBitmap::DrawPictureInMemory(const TBitmap& Picture)
-{
-    const int32_t PW = Picture.Width, PH = Picture.Height;
-    float A = static_cast<float>(PW) / static_cast<float>(Width);
-    float B = static_cast<float>(PH) / static_cast<float>(Height);
-    Clear();
-    int32_t SX = 0, SY = 0, SW = PW, SH = PH;
-    if (CropToFill)
-        CropToFillRect(PW, PH, Width, Height, EnlargeSmall, A, B, SX, SY, SW, SH);
-
-    if (A == 1 && B == 1) {
-        CopyRect(Picture, SX, SY, SX + SW - 1, SY + SH - 1, 0, 0, Width - 1, Height - 1);
-    } else if (FitScales(A, B, EnlargeSmall, ShrinkLarge)) {
-        const TFitRect R = ScaledPlacement(SW, SH, Width, Height, A, B);
-        const int32_t Quality = LoaderSettings.ResizeQuality;
-        bool Done = false;
-        // The size rule looks at the whole picture here, not at its crop.
-        if (ResamplerTakes(Quality, A, B, PW, PH, R)) {
-            // False when the work buffers would pass the memory ceilings: then
-            // GDI stretches the picture instead.
-            Done = Stretch(R.Left, R.Top, R.Width, R.Height, ResampleFilterFor(Quality), 0, Picture, *this, SX, SY, SW,
-                           SH);
-        }
-        if (!Done) {
-            if (GetStretchBltMode(DC) != COLORONCOLOR)
-                SetStretchBltMode(DC, COLORONCOLOR);
-            Picture.SyncBits();
-            // The source rows SY to SY + SH - 1 described as a DIB of their own,
-            // so that no DIB origin convention is involved.
-            BITMAPINFO Info = TopDownInfo(PW, SH);
-            StretchDIBits(DC, R.Left, R.Top, R.Width, R.Height, SX, 0, SW, SH, Picture.Row(SY), &Info, DIB_RGB_COLORS,
-                          SRCCOPY);
-        }
-    } else if (A <= 1 && B <= 1) {
-        const int32_t X = PlacedOffset(Width - SW, RandomPosition);
-        const int32_t Y = PlacedOffset(Height - SH, RandomPosition);
-        CopyRect(Picture, SX, SY, SX + SW - 1, SY + SH - 1, X, Y, X + SW - 1, Y + SH - 1);
-    } else if (Height < SH && Width < SW) {
-        const int32_t X = SX + PlacedOffset(SW - Width, RandomPosition);
-        const int32_t Y = SY + PlacedOffset(SH - Height, RandomPosition);
-        CopyRect(Picture, X, Y, X + Width - 1, Y + Height - 1, 0, 0, Width - 1, Height - 1);
-    } else {
-        // Larger on one axis only (ShrinkLarge off): that axis shows the source
-        // from its start, the other is placed as a picture that fits.
-        const bool Wide = SW > Width;
-        const int32_t CW = Wide ? Width : SW, CH = Wide ? SH : Height;
-        const int32_t X = Wide ? 0 : PlacedOffset(Width - SW, RandomPosition);
-        const int32_t Y = Wide ? PlacedOffset(Height - SH, RandomPosition) : 0;
-        CopyRect(Picture, SX, SY, SX + CW - 1, SY + CH - 1, X, Y, X + CW - 1, Y + CH - 1);
-    }
-    GdiFlush();
+    Picture.SyncBits();
+    // The source rows SY to SY + SH - 1 described as a DIB of their own, so
+    // that no DIB origin convention is involved.
+    BITMAPINFO Info = TopDownInfo(Picture.Width, SH);
+    StretchDIBits(DC, Dest.Left, Dest.Top, Dest.Width, Dest.Height, SX, 0, SW, SH, Picture.Row(SY), &Info,
+                  DIB_RGB_COLORS, SRCCOPY);
 }
 
 void TBitmap::LoadPicture(const std::string& FileName, TImageProperty& Info)

@@ -4,6 +4,8 @@
 #include "imaging/Bitmap.h"
 #include "imaging/plugins/PluginManager.h"
 #include "main/ProgramMain.h"
+#include "model/PicList.h"
+#include "services/DataPath.h"
 #include "services/ExitHooks.h"
 #include "services/Globals.h"
 #include "services/LogWriter.h"
@@ -27,6 +29,9 @@ void InstallProgramHooks()
     SafeInitModuleInfoHook = SafeInitModuleInfo;
     SetRunningShowsQuery(MainShowGetRunningShows);
     SetDescribeShows(DescribeShows);
+    // A list file that keeps failing in the data folder moves to the one found anew.
+    PicListFileServices.CurrentDataPath = [] { return DataPath; };
+    PicListFileServices.ResetDataPath = ::ResetDataPath;
 }
 
 }  // namespace

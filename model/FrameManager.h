@@ -40,6 +40,9 @@ public:
     virtual void RepeatFrame() = 0;
     // Whether RepeatFrame has a frame to repeat.
     virtual bool CanRepeatFrame() const { return true; }
+    // Whether the frame comes from the history, whose pictures ReplacePicture
+    // gives back unchanged.
+    virtual bool ReplaysHistory() const { return false; }
 
     TAbstractGlobalFrameManager* GlobalManager;
     int32_t Screen;
@@ -76,6 +79,7 @@ public:
     void RecordPrev(const TPicList& PicList) override;
     void RepeatFrame() override;
     bool CanRepeatFrame() const override;
+    bool ReplaysHistory() const override { return Browsing; }
 
     TScreenFrame Ring[RingSize];
     int32_t Cur = -1;          // the entry being shown or delivered; -1 = none

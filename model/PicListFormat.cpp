@@ -1,6 +1,7 @@
 #include "model/PicListFormat.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "model/PicList.h"
@@ -79,25 +80,39 @@ bool WriteItem(const TFolderItem& Item, TPicListSink& Sink)
 }
 
 // Splits a block at its 0x00 bytes into at most Count names; bytes after the
-// last 0x00 are no name.
-void SplitNames(const std::string& Block, uint32_t Count, TStrings& Names)
+// last 0x00 are no name. False, with no names, when they do not fit in memory.
+bool SplitNames(const std::string& Block, uint32_t Count, TStrings& Names)
 {
-    size_t Start = 0;
-    while (Names.size() < Count) {
-        const size_t End = Block.find('\0', Start);
-        if (End == std::string::npos)
-            break;
-        Names.emplace_back(Block, Start, End - Start);
-        Start = End + 1;
+    try {
+        size_t Start = 0;
+        while (Names.size() < Count) {
+            const size_t End = Block.find('\0', Start);
+            if (End == std::string::npos)
+                break;
+            Names.emplace_back(Block, Start, End - Start);
+            Start = End + 1;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        TStrings().swap(Names);
+        return false;
     }
 }
 
-// Reads a block of Bytes bytes when the source still holds them.
+// Reads a block of Bytes bytes when the source still holds them and the
+// process can hold them too.
 bool ReadBlock(TPicListSource& Source, uint32_t Bytes, std::string& Block)
 {
     if (Bytes > Source.Remaining())
         return false;
-    Block.assign(Bytes, '\0');
+    std::string().swap(Block);
+    if (Bytes > Block.max_size())
+        return false;
+    try {
+        Block.assign(Bytes, '\0');
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return Bytes == 0 || Source.Read(&Block[0], Bytes);
 }
 
@@ -145,15 +160,9 @@ bool ReadItem(TPicListSource& Source, uint32_t Version, TPicList& List)
         FilesBytes = GetU32(P + 2);
     }
     std::string Block;
-    bool Complete = ReadBlock(Source, FilesBytes, Block);
-    if (Complete) {
-        SplitNames(Block, FilesCount, Item.Files);
-        if (HasFiltered) {
-            Complete = ReadBlock(Source, FilteredBytes, Block);
-            if (Complete)
-                SplitNames(Block, FilteredCount, Item.Filtered);
-        }
-    }
+    bool Complete = ReadBlock(Source, FilesBytes, Block) && SplitNames(Block, FilesCount, Item.Files);
+    if (Complete && HasFiltered)
+        Complete = ReadBlock(Source, FilteredBytes, Block) && SplitNames(Block, FilteredCount, Item.Filtered);
     List.AddItem(std::move(Item));
     return Complete;
 }

@@ -38,5 +38,6 @@ bool WritePicListStream(const TPicList& List, TPicListSink& Sink);
 // or short file ends the list where the damage starts: every item read before
 // stays, a record whose name blocks run past the end of the file is kept with
 // the blocks the file holds in full, and no size in the file makes the reader
-// take more memory than the bytes the file still holds.
+// take more memory than the bytes the file still holds. A block or its names
+// that do not fit in the process's memory count as a block the file lacks.
 void ReadPicListStream(TPicListSource& Source, TPicList& List);

@@ -16,8 +16,7 @@ struct TEngineChain {
     TEngineClass Get(TEngineKind Kind) const;
 };
 
-// The program's engines: Direct3D 8 and GDI; DirectDraw raises "cannot
-// start" so far. Windows only.
+// The program's three engines. Windows only.
 const TEngineChain& ProgramEngineChain();
 
 // The engine kind after Previous; after GDI the internal error "wrongeng".

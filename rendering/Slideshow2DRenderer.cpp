@@ -74,7 +74,8 @@ void TSlideshow2DRenderer::LockSurface()
 
 void TSlideshow2DRenderer::UnlockSurface()
 {
-    if (!Engine2D->UnlockBackBuffer(SurfaceBits))
+    // As with the lock: an engine that has reported its failure is replaced.
+    if (!Engine2D->UnlockBackBuffer(SurfaceBits) && !Engine->Failed)
         myExcept("failed to unlock");
 }
 

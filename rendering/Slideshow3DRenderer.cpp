@@ -120,12 +120,7 @@ void TSlideshow3DRenderer::ShowPicture()
 void TSlideshow3DRenderer::ShowPendingPicture()
 {
     if (PendingPicture) {
-#ifdef _WIN32
         Owner->Picture->DrawPicture(*PendingPicture);
-#else
-        // Fitting is GDI's work, and the native build's bitmaps have no GDI.
-        myExcept("no GDI");
-#endif
         PendingPicture.reset();
     } else {
         Slideshow->LoadFrame(*Owner->Picture);

@@ -9,6 +9,8 @@
 //                              line (as find) and its client rectangle in screen
 //                              coordinates ("client=L,T,R,B"), pumps messages and
 //                              destroys the window after MS ms, then ends
+//   hold FILE MS               opens FILE sharing nothing, prints "held", keeps it
+//                              open for MS ms; exit 1 when it cannot be opened
 //
 // A window's line: hwnd=0x.. parent=0x.. xid=0x.. style=0x.. exstyle=0x..
 // rect=L,T,R,B class=NAME caption=TEXT (rect in screen coordinates, right and
@@ -160,9 +162,21 @@ BOOL CALLBACK PrintMonitor(HMONITOR, HDC, LPRECT R, LPARAM)
     return TRUE;
 }
 
+int Hold(const char* Name, DWORD Ms)
+{
+    const HANDLE File = CreateFileA(Name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (File == INVALID_HANDLE_VALUE)
+        return 1;
+    std::printf("held\n");
+    Sleep(Ms);
+    CloseHandle(File);
+    return 0;
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: ShowProbe find CLASS | wait-class CLASS MS | monitors | host X Y W H MS\n");
+    std::fprintf(stderr,
+                 "usage: ShowProbe find CLASS | wait-class CLASS MS | monitors | host X Y W H MS | hold FILE MS\n");
     return 2;
 }
 
@@ -184,5 +198,7 @@ int main(int argc, char** argv)
     if (Command == "host" && argc == 7)
         return Host(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                     static_cast<UINT>(Number(argv[6])));
+    if (Command == "hold" && argc == 4)
+        return Hold(argv[2], static_cast<DWORD>(Number(argv[3])));
     return Usage();
 }

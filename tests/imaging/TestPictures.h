@@ -1,11 +1,13 @@
 // Pictures made by the tests: pixel buffers with bitmaps wrapped around them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "imaging/Bitmap.h"
+#include "imaging/FitRules.h"
 
 // A Width x Height buffer of 32-bit pixels and a bitmap over it.
 struct TOwnedPicture {
@@ -25,6 +27,18 @@ inline uint32_t Bgr0(uint8_t R, uint8_t G, uint8_t B) { return uint32_t(B) | uin
 inline uint8_t RedOf(uint32_t P) { return static_cast<uint8_t>(P >> 16); }
 inline uint8_t GreenOf(uint32_t P) { return static_cast<uint8_t>(P >> 8); }
 inline uint8_t BlueOf(uint32_t P) { return static_cast<uint8_t>(P); }
+
+// The smallest rectangle holding every pixel that is not black.
+inline TFitRect Covered(const TBitmap& B)
+{
+    int32_t L = B.Width, T = B.Height, R = -1, D = -1;
+    for (int32_t Y = 0; Y < B.Height; ++Y)
+        for (int32_t X = 0; X < B.Width; ++X)
+            if (B.Row(Y)[X] & 0x00FFFFFF) {
+                L = std::min(L, X), R = std::max(R, X), T = std::min(T, Y), D = std::max(D, Y);
+            }
+    return R < 0 ? TFitRect{0, 0, 0, 0} : TFitRect{L, T, R - L + 1, D - T + 1};
+}
 
 // A deterministic pseudo-random picture (xorshift), the fourth bytes 0.
 inline void FillNoise(TOwnedPicture& P, uint32_t Seed)

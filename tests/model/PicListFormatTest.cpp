@@ -233,6 +233,65 @@ TEST(PicListFormat, DamagedFilesEndTheListWhereTheDamageStarts)
         EXPECT_EQ(Read(C.Bytes), C.Expected) << C.What;
 }
 
+// A file as long as its sizes say, made of Head and then zero bytes.
+class TLongSource : public TPicListSource {
+public:
+    TLongSource(std::string TheHead, uint64_t TheLength) : Head(std::move(TheHead)), Length(TheLength) {}
+    bool Read(void* Data, size_t Size) override
+    {
+        if (Size > Remaining())
+            return false;
+        char* P = static_cast<char*>(Data);
+        for (size_t I = 0; I < Size; ++I, ++Pos)
+            P[I] = Pos < Head.size() ? Head[static_cast<size_t>(Pos)] : '\0';
+        return true;
+    }
+    uint64_t Remaining() const override { return Length - Pos; }
+
+private:
+    std::string Head;
+    uint64_t Length;
+    uint64_t Pos = 0;
+};
+
+// A block the file really holds but the process cannot: the list ends there
+// as at any other damage, with the record kept without that block's names.
+TEST(PicListFormat, BlocksTooLargeForTheProcessEndTheList)
+{
+    if (sizeof(void*) > 4)
+        GTEST_SKIP() << "a 64-bit process can hold these blocks";
+    const std::string Head = FileHead(PicListVersion) + CurrentItem("First", 2, {"f1"}, {});
+    const TItemView F{"First", false, true, {"f1"}, {}};
+    const uint64_t FourGiB = uint64_t(1) << 32;
+    const uint32_t ZeroNames = 64u << 20;  // 64 Mi empty names: more than the address space holds
+    const std::string Many = Head + CurrentRecord("Many", 2, 0xFFFFFFFF, ZeroNames, 0, 0);
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        uint64_t Length;
+        std::vector<TItemView> Expected;
+    };
+    const std::vector<Case> Cases = {
+        {"a files block near 4 GiB", Head + CurrentRecord("Huge", 2, 3, 0xFFFFFF00, 0, 0), FourGiB,
+         {F, {"Huge", false, true, {}, {}}}},
+        {"a filtered block near 4 GiB",
+         Head + CurrentRecord("HugeF", 2, 1, 0xFFFFFFF0, 1, 0xFFFFFFEE) + "a" + Nul, FourGiB,
+         {F, {"HugeF", false, true, {"a"}, {}}}},
+        {"more names than memory", Many, Many.size() + ZeroNames, {F, {"Many", false, true, {}, {}}}},
+    };
+    for (const Case& C : Cases) {
+        TPicList L;
+        TLongSource Src(C.Bytes + CurrentItem("After", 2, {"a"}, {}), C.Length + 30);
+        ReadPicListStream(Src, L);
+        std::vector<TItemView> V;
+        for (int32_t I = 0; I < L.ItemCount(); ++I) {
+            const TFolderItem& It = L.GetItem(I);
+            V.push_back({It.Path, It.AutoRefresh, It.IncludeSubdirectories, It.Files, It.Filtered});
+        }
+        EXPECT_EQ(V, C.Expected) << C.What;
+    }
+}
+
 // Every prefix of a valid file reads as a prefix of its items, each item
 // either whole or with its names left out.
 TEST(PicListFormat, EveryTruncationKeepsTheItemsBeforeIt)

@@ -86,6 +86,12 @@ TEST(Slideshow2DRenderer, LockChecksRaiseTheirTags)
          },
          "(none)"},
         {"unlock", [](TFake2DEngine& E) { E.UnlockWorks = false; }, "failed to unlock"},
+        {"unlock refused after a failure",
+         [](TFake2DEngine& E) {
+             E.UnlockWorks = false;
+             E.Failed = true;
+         },
+         "(none)"},
     };
     for (const Case& C : Cases) {
         TRig2D Rig;

@@ -274,7 +274,6 @@ TEST(Slideshow3DRenderer, PicturesGoToTheCurrentTextureAndArePresented)
     EXPECT_EQ(Rig.Engine.PresentTimes.size(), 2u);
 }
 
-#ifdef _WIN32
 TEST(Slideshow3DRenderer, APendingPictureIsFittedInsteadOfALoadedFrame)
 {
     TRig3D Rig(64, 32, 1000);
@@ -294,6 +293,5 @@ TEST(Slideshow3DRenderer, APendingPictureIsFittedInsteadOfALoadedFrame)
     EXPECT_EQ(Rig.Engine.Uploaded[0], Screen.get());
     Rig.Screen.State->Picture = Rig.Screen.Picture.get();
 }
-#endif
 
 }  // namespace

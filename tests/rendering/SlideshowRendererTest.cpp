@@ -15,6 +15,9 @@
 #include "rendering/effects/EffectCollection.h"
 #include "tests/rendering/RenderingTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
+#ifdef _WIN32
+#include "tests/rendering/ScriptedDDraw.h"
+#endif
 
 namespace {
 
@@ -378,6 +381,54 @@ TEST_F(ShowLoop, AnEngineFailingInATransitionGivesWayToTheNextOne)
     // The show went on with the following pictures on the new engine.
     EXPECT_GE(Loader->Loaded.size(), 3u);
 }
+
+// DirectDraw exists only in the Windows build.
+#ifdef _WIN32
+TEST_F(ShowLoop, WithDirectDrawAllowedTheShowStartsOnItAndFallsBackToGdiWhenItFails)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDDrawScript&)> Break;
+        bool FailsAtOnce;
+    } Cases[] = {
+        {"a 16-bit display", [](TDDrawScript& S) { S.Format.dwRGBBitCount = 16; }, true},
+        {"a surface that cannot be locked in a transition",
+         [](TDDrawScript& S) { S.Locks = {DD_OK, DD_OK, DD_OK, DD_OK, DDERR_CANTLOCKSURFACE}; }, false},
+        {"a surface lost for good in a transition",
+         [](TDDrawScript& S) { S.Locks = {DD_OK, DD_OK, DD_OK, DDERR_SURFACELOST, DDERR_SURFACELOST}; }, false},
+    };
+    static TDDrawScript* Surface = nullptr;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Make(true);
+        Settings->D3D = false;
+        Settings->DDraw = true;
+        Global.DDrawAllowed = true;
+        StopAt(15000);
+        TDDrawScript Script(W, H, W * 4 + 16);
+        C.Break(Script);
+        Surface = &Script;
+        Fixture = this;
+        TEngineChain Chain;
+        Chain.DDraw = [](HWND__*, TState* Owner) -> TRef<TAbstractEngine> {
+            return TRef<TAbstractEngine>(new TDDrawEngine(nullptr, Owner, std::make_unique<TScriptedDDraw>(*Surface)));
+        };
+        Chain.Gdi = [](HWND__*, TState* Owner) -> TRef<TAbstractEngine> {
+            return MakeRef<TShowEngine>(Owner, Fixture->ClockPtr(), &Fixture->Presents, "gdi");
+        };
+        Manager = std::make_unique<TSlideshowEffectManager>(nullptr, State.get(), Services(Chain));
+        EXPECT_EQ(Manager->GetEngine()->GetName(), C.FailsAtOnce ? "gdi" : "DDraw");
+        EXPECT_EQ(R().EngineKind, C.FailsAtOnce ? TEngineKind::Gdi : TEngineKind::DDraw);
+        R().Run();
+        EXPECT_EQ(Manager->GetEngine()->GetName(), "gdi");
+        EXPECT_EQ(R().EngineKind, TEngineKind::Gdi);
+        EXPECT_GE(Loader->Loaded.size(), 3u) << "the show went on";
+        Manager.reset();
+        // The DirectDraw engine gave everything back when it was dropped.
+        EXPECT_EQ(Script.Calls.back(), "release object");
+    }
+}
+#endif
 
 TEST_F(ShowLoop, WithTransitionsEachChangeComesDelayAfterTheLastTransitionEnded)
 {

@@ -1,5 +1,5 @@
-#include "imaging/FileImageLoader.h"
-#include "imaging/ShowFrameLoaders.h"
+#include "rendering/loaders/FileImageLoader.h"
+#include "rendering/loaders/ShowFrameLoaders.h"
 
 TImageLoaderFactory FileImageLoaders()
 {

@@ -2,7 +2,7 @@
 // show loop takes it, over the picture files.
 #pragma once
 
-#include "imaging/FrameLoader.h"
+#include "rendering/loaders/FrameLoader.h"
 #include "rendering/ShowFrameLoader.h"
 
 class TShowFrameLoaderAdapter : public TShowFrameLoader {

@@ -1,8 +1,8 @@
 // The frame loader's system side: GDI tiles and text, the thread's messages.
 #include <windows.h>
 
-#include "imaging/FrameLoader.h"
 #include "model/GlobalSettings.h"
+#include "rendering/loaders/FrameLoader.h"
 #include "services/Globals.h"
 #include "services/UiUtils.h"
 

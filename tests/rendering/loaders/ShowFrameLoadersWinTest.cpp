@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "imaging/FileImageLoader.h"
-#include "imaging/ShowFrameLoaders.h"
-#include "tests/imaging/FrameLoaderFixture.h"
+#include "rendering/loaders/FileImageLoader.h"
+#include "rendering/loaders/ShowFrameLoaders.h"
+#include "tests/rendering/loaders/FrameLoaderFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "imaging/ImageLoader.h"
+#include "rendering/loaders/ImageLoader.h"
 
 class TFileImageLoader : public TAbstractImageLoader {
 public:

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/ShowFrameLoaders.h"
-#include "tests/imaging/FrameLoaderFixture.h"
+#include "rendering/loaders/ShowFrameLoaders.h"
+#include "tests/rendering/loaders/FrameLoaderFixture.h"
 
 namespace {
 

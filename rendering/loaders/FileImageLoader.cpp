@@ -1,4 +1,4 @@
-#include "imaging/FileImageLoader.h"
+#include "rendering/loaders/FileImageLoader.h"
 
 #include "model/GlobalSettings.h"
 #include "model/PicList.h"

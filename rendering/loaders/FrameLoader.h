@@ -10,7 +10,7 @@
 #include <string>
 
 #include "imaging/Bitmap.h"
-#include "imaging/ImageLoader.h"
+#include "rendering/loaders/ImageLoader.h"
 
 class TListChanges;
 class TState;

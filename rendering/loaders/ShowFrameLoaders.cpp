@@ -1,4 +1,4 @@
-#include "imaging/ShowFrameLoaders.h"
+#include "rendering/loaders/ShowFrameLoaders.h"
 
 #include <utility>
 

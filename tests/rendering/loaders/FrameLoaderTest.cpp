@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/FileImageLoader.h"
-#include "imaging/FrameLoader.h"
 #include "model/ListChanges.h"
+#include "rendering/loaders/FileImageLoader.h"
+#include "rendering/loaders/FrameLoader.h"
 #include "rendering/ShowSyncronizer.h"
 #include "services/Errors.h"
-#include "tests/imaging/FrameLoaderFixture.h"
+#include "tests/rendering/loaders/FrameLoaderFixture.h"
 
 namespace {
 
@@ -260,15 +260,51 @@ TEST_F(FrameLoader, FilteredPicturesAreRecordedAsRemovedOnce)
     EXPECT_EQ(Changes.Removed.Get(1), 2);
 }
 
-// A single picture that cannot be read comes back as its own replacement.
-TEST_F(FrameLoader, TheSamePictureTwiceInARowEndsTheCall)
+// A list of one picture gives that picture back as its own replacement: the
+// tries are counted as for any list, and their message ends the call.
+TEST_F(FrameLoader, TheOnlyPictureFailingIsTriedByTheRetryRules)
 {
-    AddPictures(1);
-    TFrameLoader& L = MakeLoader(NewState());
-    Fake(L).Default = TOutcome::Unreadable;
+    struct TCase {
+        TOutcome Outcome;
+        size_t Tries;
+        const char* Message;
+    };
+    const TCase Cases[] = {
+        {TOutcome::Unreadable, 3, "Can't read pictures"},
+        {TOutcome::Filtered, 3, "All pictures are filtered, check filter settings"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Message);
+        TearDown();
+        SetUp();
+        AddPictures(1);
+        TFrameLoader& L = MakeLoader(NewState());
+        Fake(L).Default = C.Outcome;
+        TOwnedBitmap Target(10, 10, 0x777777);
+        L.LoadFrame(*Target.B);
+        EXPECT_EQ(Fake(L).Loads, std::vector<int32_t>(C.Tries, 0));
+        EXPECT_EQ(DrawnTexts(), std::vector<std::string>{C.Message});
+        EXPECT_EQ(Target.Pixels[0], 0u);
+    }
+}
+
+// Browsing back, a picture that fails now is given back unchanged by the
+// history: the call ends at once with "dup picture load".
+TEST_F(FrameLoader, AHistoryPictureThatFailsEndsTheCallAtOnce)
+{
+    AddPictures(3);
+    TState& S = NewState();
+    TFrameLoader& L = MakeLoader(S);
     TOwnedBitmap Target(10, 10);
-    L.LoadFrame(*Target.B);
-    EXPECT_EQ(Fake(L).Loads, std::vector<int32_t>{0});
+    for (int I = 0; I < 3; ++I) {
+        L.LoadFrame(*Target.B);
+        S.FrameManager->RecordPrev(*Settings->PicList);  // shown
+    }
+    ASSERT_TRUE(S.FrameManager->GoBackBy(2));
+    Fake(L).Default = TOutcome::Unreadable;
+    Fake(L).Loads.clear();
+    L.LoadFrame(*Target.B);  // the frame of picture 1 again
+    EXPECT_EQ(Fake(L).Loads, std::vector<int32_t>{1});
     EXPECT_EQ(DrawnTexts(), std::vector<std::string>{"dup picture load"});
 }
 

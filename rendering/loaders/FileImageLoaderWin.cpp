@@ -1,9 +1,9 @@
 // Loading a picture of the list: the file system side.
 #include <windows.h>
 
-#include "imaging/FileImageLoader.h"
 #include "model/PicList.h"
 #include "model/State.h"
+#include "rendering/loaders/FileImageLoader.h"
 #include "services/FileUtils.h"
 
 void TFileImageLoader::LoadPicture(TBitmap& Bitmap, int32_t Index, TImageProperty& Info)

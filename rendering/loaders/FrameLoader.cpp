@@ -1,4 +1,4 @@
-#include "imaging/FrameLoader.h"
+#include "rendering/loaders/FrameLoader.h"
 
 #include <cmath>
 #include <cstring>
@@ -152,7 +152,10 @@ void TFrameLoader::LoadPicture(TBitmap& Bitmap)
         const int32_t Index = (Failed > 0 || Filtered > 0) ? Frames.ReplacePicture() : Frames.NextPicture();
         if (Index < 0)
             myExcept("pic<0");
-        if (Index == Previous) {
+        // A history frame gives its failed picture back unchanged: trying it
+        // again would change nothing. A live order may hand the same picture
+        // back too (a list of one picture): that counts as another try.
+        if (Index == Previous && Frames.ReplaysHistory()) {
             WriteLog(DupPictureMessage);
             DrawMessage(Bitmap, DupPictureMessage);
             return;

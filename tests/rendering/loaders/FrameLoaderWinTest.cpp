@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "imaging/FileImageLoader.h"
-#include "imaging/FrameLoader.h"
 #include "imaging/plugins/LoaderSlots.h"
 #include "imaging/plugins/PluginManager.h"
+#include "rendering/loaders/FileImageLoader.h"
+#include "rendering/loaders/FrameLoader.h"
 #include "services/Globals.h"
-#include "tests/imaging/FrameLoaderFixture.h"
-#include "tests/imaging/TempFolder.h"
 #include "tests/imaging/plugins/PictureFiles.h"
+#include "tests/imaging/TempFolder.h"
+#include "tests/rendering/loaders/FrameLoaderFixture.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "imaging/FrameLoader.h"
 #include "model/GlobalSettings.h"
 #include "model/GlobalState.h"
 #include "model/PicList.h"
 #include "model/Settings.h"
 #include "model/State.h"
+#include "rendering/loaders/FrameLoader.h"
 
 // What one PutText call was asked to draw.
 struct TDrawnText {
