@@ -5,10 +5,16 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/e2e-common.sh"
 # With the argument gdi the shows draw through GDI ("D3D" off), else through
 # Direct3D 8 as by default.
+# How far apart the two monitors' changes may become visible with "allmon" on:
+# a Direct3D 8 fade's first frame still shows the old picture, and a frame of
+# the larger monitor takes longer on llvmpipe, up to a few tenths of a second on
+# a busy machine, so its change shows later.
 if [ "${1:-}" = gdi ]; then
   install_program Delay=1500 Convert=800 Screens=1 D3D=0
+  together=0.4
 else
   install_program Delay=1500 Convert=800 Screens=1
+  together=0.6
 fi
 trap kill_scr EXIT
 left=800x600+0+0
@@ -93,7 +99,7 @@ EOT
 change_starts 1
 read -r far near < <(distances "$VANTOLUX_E2E_OUT/allmon-1/starts")
 [ "$far" != none ] || soft_fail "allmon 1: too few picture changes"
-[ "$far" = none ] || awk -v f="$far" 'BEGIN { exit !(f <= 0.4) }' ||
+[ "$far" = none ] || awk -v f="$far" -v t="$together" 'BEGIN { exit !(f <= t) }' ||
   soft_fail "allmon 1: the monitors did not change together (a change $far s from the other monitor's nearest)"
 change_starts 0
 read -r far near < <(distances "$VANTOLUX_E2E_OUT/allmon-0/starts")
