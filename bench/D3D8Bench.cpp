@@ -4,7 +4,7 @@
 //   clear and present of the same device, at 640 x 480 and 1920 x 1080;
 // - the upload of a screen-sized picture into its texture, against a bare lock
 //   and row copy of the same texture.
-// Each ratio is taken against the baseline of the same size (the name's end).
+// Each ratio is taken against the baseline registered before it.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 

@@ -10,17 +10,16 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/common.sh
 source "$here/common.sh"
 
-# Prints the medians of one benchmark's JSON report against its baseline.
+# Prints the medians of one benchmark's JSON report, each against its baseline.
 report() {
   python3 - "$1" <<'EOT'
 import json, sys
 rows = [r for r in json.load(open(sys.argv[1]))["benchmarks"] if r.get("aggregate_name") == "median"]
-bases = [r for r in rows if "Baseline" in r["run_name"]]
+# A baseline is the baseline of the benchmarks after it, up to the next one.
+base = next((r for r in rows if "Baseline" in r["run_name"]), None)
 for r in rows:
-    # The baseline whose name ends like this one's (BM_Baseline_X_640x480 for
-    # BM_Y_640x480), else the first.
-    end = r["run_name"].rsplit("_", 1)[-1]
-    base = next((b for b in bases if b["run_name"].rsplit("_", 1)[-1] == end), bases[0] if bases else None)
+    if "Baseline" in r["run_name"]:
+        base = r
     ratio = r["real_time"] / base["real_time"] if base else float("nan")
     print(f'{r["run_name"]:40s} {r["real_time"]:10.2f} {r["time_unit"]}  x{ratio:.2f} of baseline')
 EOT

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the screensaver into the Wine prefix $WINEPREFIX as its installer
-# would: the program and libraw.dll into "C:\Program Files\Vantolux", the sample
-# pictures into its "Photos" folder (one of the folders of the default picture
-# list) and the install folder as "Path" under HKCU\Software\Quillmere\Vantolux,
-# which the program's start-up check reads.
+# would: the program and libraw.dll beside it into "C:\Program Files\Vantolux",
+# the sample pictures into its "Photos" folder (one of the folders of the
+# default picture list) and the install folder as "Path" under
+# Software\Quillmere\Vantolux in HKCU (the program's start-up check) and in
+# HKLM (where the RAW plug-in finds libraw.dll).
 #
 #   scripts/install-prefix.sh [--scr FILE] [--no-pictures] [NAME=VALUE ...]
 #
@@ -45,7 +46,9 @@ fi
 reg_text() { printf '%s' "$1" | sed 's/\\/\\\\/g; s/"/\\"/g'; }
 reg_file="$WINEPREFIX/drive_c/vantolux-install.reg"
 {
-  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Quillmere\\Vantolux]\r\n'
+  printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Quillmere\\Vantolux]\r\n'
+  printf '"Path"="%s"\r\n\r\n' "$(reg_text "$win_dir")"
+  printf '[HKEY_CURRENT_USER\\Software\\Quillmere\\Vantolux]\r\n'
   printf '"Path"="%s"\r\n' "$(reg_text "$win_dir")"
   for v in "${values[@]}"; do
     printf '"%s"="%s"\r\n' "$(reg_text "${v%%=*}")" "$(reg_text "${v#*=}")"

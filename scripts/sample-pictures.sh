@@ -2,8 +2,9 @@
 # Makes a folder of photo-like sample pictures with ImageMagick:
 #   scripts/sample-pictures.sh DIR
 # Landscape and portrait, one larger than a 1920x1080 screen and one small, a
-# JPEG whose EXIF Orientation is 6 (stored on its side, shown upright), a BMP
-# and a PPM. The set is made once into the cache and copied from there.
+# JPEG whose EXIF Orientation is 6 (stored on its side, shown upright), a BMP,
+# a PPM, a PNG, a GIF and a camera RAW (a small DNG written here). The set is
+# made once into the cache and copied from there.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/common.sh
@@ -29,6 +30,51 @@ if data[2:4] == b"\xff\xe0":  # keep the JFIF APP0 first
 tiff = b"II*\x00" + struct.pack("<I", 8) + struct.pack("<H", 1) + struct.pack("<HHIHH", 0x112, 3, 1, value, 0) + struct.pack("<I", 0)
 app1 = b"Exif\x00\x00" + tiff
 open(path, "wb").write(data[:pos] + b"\xff\xe1" + struct.pack(">H", len(app1) + 2) + app1 + data[pos:])
+EOT
+}
+
+# A camera DNG of W x H: a 16-bit RGGB mosaic of a colour field under sRGB's
+# colour matrix, uncompressed, in one strip.
+write_dng() {
+  python3 - "$@" <<'EOT'
+import array, math, struct, sys
+path, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+mosaic = array.array("H", bytes(2 * w * h))
+for y in range(h):
+    for x in range(w):
+        u, v = x / (w - 1), y / (h - 1)
+        ring = 0.5 + 0.5 * math.cos(18 * math.hypot(u - 0.62, v - 0.4))
+        r, g, b = 300 + 3600 * u * ring, 300 + 3200 * (1 - v), 300 + 3600 * (1 - u) * ring
+        mosaic[y * w + x] = int((r, g, g, b)[(y % 2) * 2 + (x % 2)])
+if sys.byteorder != "little":
+    mosaic.byteswap()
+pixels = mosaic.tobytes()
+model = b"Vantolux sample\0"
+matrix = b"".join(struct.pack("<ii", v, 10000) for v in (32404, -15371, -4985, -9692, 18760, 416, 556, -2040, 10573))
+entries = [  # tag, type, count, value bytes (None: the strip offset)
+    (254, 4, 1, struct.pack("<I", 0)), (256, 4, 1, struct.pack("<I", w)), (257, 4, 1, struct.pack("<I", h)),
+    (258, 3, 1, struct.pack("<H", 16)), (259, 3, 1, struct.pack("<H", 1)), (262, 3, 1, struct.pack("<H", 32803)),
+    (271, 2, 9, b"Vantolux\0"), (272, 2, len(model), model), (273, 4, 1, None), (274, 3, 1, struct.pack("<H", 1)),
+    (277, 3, 1, struct.pack("<H", 1)), (278, 4, 1, struct.pack("<I", h)), (279, 4, 1, struct.pack("<I", len(pixels))),
+    (284, 3, 1, struct.pack("<H", 1)), (33421, 3, 2, struct.pack("<HH", 2, 2)), (33422, 1, 4, bytes([0, 1, 1, 2])),
+    (50706, 1, 4, bytes([1, 4, 0, 0])), (50708, 2, len(model), model), (50717, 3, 1, struct.pack("<H", 4095)),
+    (50721, 10, 9, matrix), (50778, 3, 1, struct.pack("<H", 21)),
+]
+extra_at = 8 + 2 + 12 * len(entries) + 4
+extra, ifd, strip_at = b"", struct.pack("<H", len(entries)), None
+for tag, typ, count, value in entries:
+    ifd += struct.pack("<HHI", tag, typ, count)
+    if value is None:
+        strip_at = len(ifd)
+        ifd += b"\0\0\0\0"
+    elif len(value) <= 4:
+        ifd += value.ljust(4, b"\0")
+    else:
+        ifd += struct.pack("<I", extra_at + len(extra))
+        extra += value + b"\0" * (len(value) % 2)
+ifd += struct.pack("<I", 0)
+ifd = ifd[:strip_at] + struct.pack("<I", extra_at + len(extra)) + ifd[strip_at + 4:]
+open(path, "wb").write(b"II*\0" + struct.pack("<I", 8) + ifd + extra + pixels)
 EOT
 }
 
@@ -68,6 +114,18 @@ make_set() {
     -fill '#f8f8f0' -draw 'ellipse 960,600 500,300 0,360' \
     -fill '#20202a' -draw 'ellipse 960,600 200,200 0,360' \
     -quality 88 "$out/06 eye.jpg"
+  # 7. PNG, landscape 1600x1000: a plasma sky over a striped sea.
+  convert -size 1600x1000 -seed 31 plasma:'#ff9a40'-'#4060c0' -blur 0x2 \
+    -fill '#10305a' -draw 'rectangle 0,620 1600,1000' \
+    -fill '#ffffff50' -draw 'rectangle 0,660 1600,675' -draw 'rectangle 0,740 1600,760' -draw 'rectangle 0,840 1600,870' \
+    -fill '#ffe070' -draw 'circle 800,560 800,470' \
+    PNG24:"$out/07 sea.png"
+  # 8. GIF (256 colours), portrait 700x1000: rings of colour.
+  convert -size 700x1000 radial-gradient:'#40e0d0'-'#301060' \
+    -fill none -stroke '#f0f0a0' -strokewidth 14 -draw 'circle 350,500 350,200' -draw 'circle 350,500 350,350' \
+    -colors 256 "$out/08 rings portrait.gif"
+  # 9. Camera RAW: a DNG of 960x640.
+  write_dng "$out/09 camera raw.dng" 960 640
 }
 
 if [ ! -f "$cache/.complete" ]; then

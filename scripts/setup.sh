@@ -18,7 +18,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev libz-mingw-w64-dev
   nasm dpkg-dev zlib1g-dev libjpeg62-turbo-dev googletest libbenchmark-dev
   wine wine32:i386 xvfb xauth x11-utils imagemagick xdotool
-  libjpeg-turbo-progs libvips-tools
+  libjpeg-turbo-progs libvips-tools libraw-dev libraw-bin
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
   xserver-xorg-core xserver-xorg-video-dummy libxinerama1:i386
   chromium

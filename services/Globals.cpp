@@ -11,7 +11,6 @@
 
 namespace {
 
-const char* const InstallPathValue = "Path";
 const char* const RunSettingsValue = "RunSettings";
 const char* const RunSettingsRequested = "1";
 const char* const CorruptedRegistryText = "Corrupted registry.\r\nPlease, Reinstall Vantolux";

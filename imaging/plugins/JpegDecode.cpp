@@ -44,14 +44,7 @@ void DecodeJpeg(TStdDecode& D)
         C.out_color_space = JCS_CMYK;
 
     const int32_t IW = static_cast<int32_t>(C.image_width), IH = static_cast<int32_t>(C.image_height);
-    D.MinWidth = Turn ? IH : IW;
-    D.MinHeight = Turn ? IW : IH;
-    if (IsSmallerThan(D.MinWidth, D.MinHeight, D.BoxWidth, D.BoxHeight)) {
-        D.MinWidth = -D.MinWidth;
-        D.MinHeight = -D.MinHeight;
-        return;
-    }
-    if (!D.Pixels)
+    if (D.SetFullSize(Turn ? IH : IW, Turn ? IW : IH) || !D.Pixels)
         return;
     if (D.Width != 0 && D.Height != 0) {
         const int32_t WW = Turn ? D.Height : D.Width, WH = Turn ? D.Width : D.Height;

@@ -36,6 +36,12 @@ struct TAbortTableInit {
 
 TSlotPingFunc SlotPing = WatchPing;
 
+TPluginServices HostServices(uint32_t Flags, TImageLineCallback* LineCallbackVar)
+{
+    return {PluginServicesSize, AllocSlotBuffer, Flags,        LineCallbackVar,
+            ServiceAlloc,       PluginFree,      PluginRealloc, SlotAbortFlagTable()};
+}
+
 bool ValidSlot(int32_t Slot) { return Slot >= 0 && Slot < LoaderSlotCount; }
 
 void* PLUGIN_CDECL AllocSlotBuffer(int32_t Size, int32_t Slot)

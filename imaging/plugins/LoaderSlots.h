@@ -25,6 +25,11 @@ TImageLineCallback* SlotLineCallbackVar(int32_t Slot);
 // The slot's input stream record.
 TPluginStream& SlotStream(int32_t Slot);
 
+// The full services record the host hands to a plug-in's Setup: the slot
+// buffers, the memory services and the abort flags, with these Flags and this
+// line-callback variable (nil: no progressive resampling).
+TPluginServices HostServices(uint32_t Flags, TImageLineCallback* LineCallbackVar);
+
 // Forgets every slot's buffer (nil, size 0), clears the abort flags and builds
 // the pointer table: the start of the plug-ins' registration.
 void ResetLoaderSlots();

@@ -6,9 +6,11 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/ProgressiveResize.h"
+#include "imaging/plugins/GdipPlugin.h"
 #include "imaging/plugins/LoaderSettings.h"
 #include "imaging/plugins/LoaderSlots.h"
 #include "imaging/plugins/PluginMemory.h"
+#include "imaging/plugins/RawPlugin.h"
 #include "imaging/plugins/StdPlugin.h"
 #include "services/FileUtils.h"
 #include "services/Globals.h"
@@ -29,6 +31,8 @@ struct TBuiltinPlugin {
 // The built-in plug-ins in registration order.
 const TBuiltinPlugin BuiltinPlugins[] = {
     {"In_std.dll", StdGetPluginInfo},
+    {"In_gdiplus.dll", GdipGetPluginInfo},
+    {"In_raw.dll", RawGetPluginInfo},
 };
 
 constexpr size_t MaxModuleName = 100;
@@ -44,14 +48,7 @@ TPluginServices ServicesFor(int32_t Slot)
         Flags |= SetupIgnoreExif;
     if (LoaderSettings.Crop)
         Flags |= SetupCrop;
-    return {PluginServicesSize,
-            AllocSlotBuffer,
-            Flags,
-            LoaderSettings.ProgressiveResize ? SlotLineCallbackVar(Slot) : nullptr,
-            ServiceAlloc,
-            PluginFree,
-            PluginRealloc,
-            SlotAbortFlagTable()};
+    return HostServices(Flags, LoaderSettings.ProgressiveResize ? SlotLineCallbackVar(Slot) : nullptr);
 }
 
 bool HasSetup(const TImagePluginInfo& Info) { return (Info.Capabilities & CapHasSetup) && Info.Setup; }

@@ -11,14 +11,9 @@ void DecodeWithReader(TStdDecode& D)
     std::unique_ptr<TInputReader> Reader = SelectInputReader(D.Stream);
     Reader->StartInput();
     const int32_t W = Reader->Width, H = Reader->Height;
-    D.Width = D.MinWidth = W;
-    D.Height = D.MinHeight = H;
-    if (IsSmallerThan(W, H, D.BoxWidth, D.BoxHeight)) {
-        D.MinWidth = -W;
-        D.MinHeight = -H;
-        return;
-    }
-    if (!D.Pixels)
+    D.Width = W;
+    D.Height = H;
+    if (D.SetFullSize(W, H) || !D.Pixels)
         return;
     bool LineMode = false;
     if (Reader->Components == 3 && D.LineCallback)

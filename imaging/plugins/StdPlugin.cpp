@@ -125,18 +125,17 @@ int32_t PLUGIN_CDECL StdPluginSetup(TPluginServices* Services, int32_t Slot)
 int32_t DecodeStdImage(bool IsJpeg, TPluginStream* Source, int32_t* Width, int32_t* Height, int32_t* MinWidth,
                        int32_t* MinHeight, void** Pixels, int32_t Slot)
 {
-    if (!Source || !Width || !Height || !MinWidth || !MinHeight || Slot < 0 || Slot >= LoaderSlotCount) {
-        if (Width && Height && MinWidth && MinHeight)
-            *Width = *Height = *MinWidth = *MinHeight = 0;
+    if (!StartDecode(Source, Width, Height, MinWidth, MinHeight, Pixels, Slot))
         return 0;
-    }
     const TSlotRecord& R = SlotRecords[Slot];
     const TImageLineCallback Callback = R.LineCallbackVar ? *R.LineCallbackVar : nullptr;
     const TAbortFlag* Abort = HostAbortFlags && HostAbortFlags[Slot] ? HostAbortFlags[Slot] : &NeverAborted;
-    TStdDecode D{*Source, *Width, *Height, *MinWidth, *MinHeight, Pixels, Slot, *MinWidth, *MinHeight,
-                 R.IgnoreExif, R.Crop, Callback, Abort};
-    if (Pixels)
-        *Pixels = nullptr;
+    TStdDecode D{{*Width, *Height, *MinWidth, *MinHeight, Pixels, Slot, *MinWidth, *MinHeight},
+                 *Source,
+                 R.IgnoreExif,
+                 R.Crop,
+                 Callback,
+                 Abort};
     try {
         if (IsJpeg)
             DecodeJpeg(D);
@@ -144,8 +143,6 @@ int32_t DecodeStdImage(bool IsJpeg, TPluginStream* Source, int32_t* Width, int32
             DecodeWithReader(D);
     } catch (...) {
         D.Fail();
-        if (Pixels)
-            *Pixels = nullptr;
     }
     return 0;
 }

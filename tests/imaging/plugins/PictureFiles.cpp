@@ -1,10 +1,12 @@
 #include "tests/imaging/plugins/PictureFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include "imaging/plugins/JpegDecompressor.h"
 
@@ -210,4 +212,228 @@ TBytes MakeJpeg(const TJpegLayout& S)
     jpeg_destroy_compress(&C);
     std::free(Out);
     return Result;
+}
+
+namespace {
+void PutBig32(TBytes& B, uint32_t V) { PutOrdered32(B, V, true); }
+
+void PngChunk(TBytes& Out, const char* Type, const TBytes& Data)
+{
+    PutBig32(Out, static_cast<uint32_t>(Data.size()));
+    TBytes Body(Type, Type + 4);
+    Body.insert(Body.end(), Data.begin(), Data.end());
+    Out.insert(Out.end(), Body.begin(), Body.end());
+    PutBig32(Out, static_cast<uint32_t>(crc32(0, Body.data(), static_cast<uInt>(Body.size()))));
+}
+
+TBytes RgbRows(int32_t W, int32_t H, const TRgbPixel& Pixel, bool FilterByte)
+{
+    TBytes Rows;
+    for (int32_t Y = 0; Y < H; ++Y) {
+        if (FilterByte)
+            Rows.push_back(0);
+        for (int32_t X = 0; X < W; ++X) {
+            uint8_t P[3];
+            Pixel(X, Y, P);
+            Rows.insert(Rows.end(), P, P + 3);
+        }
+    }
+    return Rows;
+}
+
+// A little-endian TIFF directory: entries of (tag, type, count, value or
+// data placed after the directory), then the strip; the strip offset tag
+// (273) is filled in.
+struct TTiffEntry {
+    uint16_t Tag;
+    uint16_t Type;
+    uint32_t Count;
+    TBytes Data;
+};
+
+TBytes Value16(uint32_t V)
+{
+    TBytes B;
+    Put16(B, V);
+    return B;
+}
+TBytes Value32(uint32_t V)
+{
+    TBytes B;
+    Put32(B, V);
+    return B;
+}
+
+TBytes MakeTiffFile(std::vector<TTiffEntry> Entries, const TBytes& Strip)
+{
+    std::sort(Entries.begin(), Entries.end(), [](const TTiffEntry& A, const TTiffEntry& B) { return A.Tag < B.Tag; });
+    const uint32_t DirOffset = 8;
+    const uint32_t DataOffset = DirOffset + 2 + 12 * static_cast<uint32_t>(Entries.size()) + 4;
+    TBytes Extra, Dir;
+    Put16(Dir, static_cast<uint32_t>(Entries.size()));
+    size_t StripEntry = 0;
+    for (const TTiffEntry& E : Entries) {
+        Put16(Dir, E.Tag);
+        Put16(Dir, E.Type);
+        Put32(Dir, E.Count);
+        if (E.Tag == 273) {
+            StripEntry = Dir.size();
+            Put32(Dir, 0);
+        } else if (E.Data.size() <= 4) {
+            TBytes V = E.Data;
+            V.resize(4, 0);
+            Dir.insert(Dir.end(), V.begin(), V.end());
+        } else {
+            Put32(Dir, DataOffset + static_cast<uint32_t>(Extra.size()));
+            Extra.insert(Extra.end(), E.Data.begin(), E.Data.end());
+            if (Extra.size() % 2)
+                Extra.push_back(0);
+        }
+    }
+    Put32(Dir, 0);
+    const uint32_t StripOffset = DataOffset + static_cast<uint32_t>(Extra.size());
+    for (int I = 0; I < 4; ++I)
+        Dir[StripEntry + I] = static_cast<uint8_t>(StripOffset >> (8 * I));
+    TBytes Out = {'I', 'I', 42, 0};
+    Put32(Out, DirOffset);
+    Out.insert(Out.end(), Dir.begin(), Dir.end());
+    Out.insert(Out.end(), Extra.begin(), Extra.end());
+    Out.insert(Out.end(), Strip.begin(), Strip.end());
+    return Out;
+}
+
+constexpr uint16_t TiffByte = 1, TiffAscii = 2, TiffShort = 3, TiffLong = 4, TiffSRational = 10;
+}  // namespace
+
+TBytes MakePng(int32_t W, int32_t H, const TRgbPixel& Pixel)
+{
+    TBytes Out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    TBytes Header;
+    PutBig32(Header, static_cast<uint32_t>(W));
+    PutBig32(Header, static_cast<uint32_t>(H));
+    Header.insert(Header.end(), {8, 2, 0, 0, 0});
+    PngChunk(Out, "IHDR", Header);
+    const TBytes Rows = RgbRows(W, H, Pixel, true);
+    uLongf Size = compressBound(static_cast<uLong>(Rows.size()));
+    TBytes Packed(Size);
+    compress(Packed.data(), &Size, Rows.data(), static_cast<uLong>(Rows.size()));
+    Packed.resize(Size);
+    PngChunk(Out, "IDAT", Packed);
+    PngChunk(Out, "IEND", {});
+    return Out;
+}
+
+TBytes MakeTiff(int32_t W, int32_t H, const TRgbPixel& Pixel)
+{
+    const TBytes Strip = RgbRows(W, H, Pixel, false);
+    TBytes Bits;
+    for (int I = 0; I < 3; ++I)
+        Put16(Bits, 8);
+    return MakeTiffFile({{256, TiffLong, 1, Value32(static_cast<uint32_t>(W))},
+                         {257, TiffLong, 1, Value32(static_cast<uint32_t>(H))},
+                         {258, TiffShort, 3, Bits},
+                         {259, TiffShort, 1, Value16(1)},
+                         {262, TiffShort, 1, Value16(2)},
+                         {273, TiffLong, 1, {}},
+                         {277, TiffShort, 1, Value16(3)},
+                         {278, TiffLong, 1, Value32(static_cast<uint32_t>(H))},
+                         {279, TiffLong, 1, Value32(static_cast<uint32_t>(Strip.size()))},
+                         {284, TiffShort, 1, Value16(1)}},
+                        Strip);
+}
+
+TBytes MakeGif(int32_t W, int32_t H, const std::vector<TRgb>& Palette, const std::vector<uint8_t>& Indices)
+{
+    TBytes Out = {'G', 'I', 'F', '8', '9', 'a'};
+    Put16(Out, static_cast<uint32_t>(W));
+    Put16(Out, static_cast<uint32_t>(H));
+    // A global table of 256 colours.
+    Out.insert(Out.end(), {0xF7, 0, 0});
+    for (size_t I = 0; I < 256; ++I) {
+        const TRgb C = I < Palette.size() ? Palette[I] : TRgb{{0, 0, 0}};
+        Out.insert(Out.end(), C.begin(), C.end());
+    }
+    Out.push_back(',');
+    Put16(Out, 0);
+    Put16(Out, 0);
+    Put16(Out, static_cast<uint32_t>(W));
+    Put16(Out, static_cast<uint32_t>(H));
+    Out.push_back(0);
+    // LZW with 9-bit codes throughout: a clear code before the table could
+    // need a tenth bit.
+    constexpr uint32_t Clear = 256, End = 257, CodesPerClear = 200;
+    TBytes Codes;
+    uint32_t Acc = 0, Bits = 0;
+    auto Emit = [&](uint32_t Code) {
+        Acc |= Code << Bits;
+        Bits += 9;
+        while (Bits >= 8) {
+            Codes.push_back(static_cast<uint8_t>(Acc));
+            Acc >>= 8;
+            Bits -= 8;
+        }
+    };
+    for (size_t I = 0; I < Indices.size(); ++I) {
+        if (I % CodesPerClear == 0)
+            Emit(Clear);
+        Emit(Indices[I]);
+    }
+    Emit(End);
+    if (Bits)
+        Codes.push_back(static_cast<uint8_t>(Acc));
+    Out.push_back(8);
+    for (size_t P = 0; P < Codes.size(); P += 255) {
+        const size_t N = std::min<size_t>(255, Codes.size() - P);
+        Out.push_back(static_cast<uint8_t>(N));
+        Out.insert(Out.end(), Codes.begin() + static_cast<ptrdiff_t>(P), Codes.begin() + static_cast<ptrdiff_t>(P + N));
+    }
+    Out.push_back(0);
+    Out.push_back(';');
+    return Out;
+}
+
+TBytes MakeDng(int32_t W, int32_t H, uint16_t Orientation)
+{
+    TBytes Strip;
+    for (int32_t Y = 0; Y < H; ++Y) {
+        for (int32_t X = 0; X < W; ++X) {
+            const uint32_t R = 200 + 4000 * static_cast<uint32_t>(X) / static_cast<uint32_t>(std::max(1, W - 1));
+            const uint32_t G = 200 + 4000 * static_cast<uint32_t>(Y) / static_cast<uint32_t>(std::max(1, H - 1));
+            const uint32_t B = 2200;
+            const uint32_t Mosaic[4] = {R, G, G, B};
+            Put16(Strip, Mosaic[(Y % 2) * 2 + (X % 2)]);
+        }
+    }
+    const std::string Model = "Vantolux test";
+    const TBytes ModelText(Model.c_str(), Model.c_str() + Model.size() + 1);
+    const TBytes MakeText = {'V', 'a', 'n', 't', 'o', 'l', 'x', 0};
+    // sRGB's matrix from XYZ, as signed rationals over 10000.
+    const int32_t Matrix[9] = {32404, -15371, -4985, -9692, 18760, 416, 556, -2040, 10573};
+    TBytes MatrixData;
+    for (int32_t V : Matrix) {
+        Put32(MatrixData, static_cast<uint32_t>(V));
+        Put32(MatrixData, 10000);
+    }
+    return MakeTiffFile({{254, TiffLong, 1, Value32(0)},
+                         {256, TiffLong, 1, Value32(static_cast<uint32_t>(W))},
+                         {257, TiffLong, 1, Value32(static_cast<uint32_t>(H))},
+                         {258, TiffShort, 1, Value16(16)},
+                         {259, TiffShort, 1, Value16(1)},
+                         {262, TiffShort, 1, Value16(32803)},
+                         {271, TiffAscii, static_cast<uint32_t>(MakeText.size()), MakeText},
+                         {272, TiffAscii, static_cast<uint32_t>(ModelText.size()), ModelText},
+                         {273, TiffLong, 1, {}},
+                         {274, TiffShort, 1, Value16(Orientation)},
+                         {277, TiffShort, 1, Value16(1)},
+                         {278, TiffLong, 1, Value32(static_cast<uint32_t>(H))},
+                         {279, TiffLong, 1, Value32(static_cast<uint32_t>(Strip.size()))},
+                         {284, TiffShort, 1, Value16(1)},
+                         {33421, TiffShort, 2, {2, 0, 2, 0}},
+                         {33422, TiffByte, 4, {0, 1, 1, 2}},
+                         {50706, TiffByte, 4, {1, 4, 0, 0}},
+                         {50708, TiffAscii, static_cast<uint32_t>(ModelText.size()), ModelText},
+                         {50717, TiffShort, 1, Value16(4395)},
+                         {50721, TiffSRational, 9, MatrixData},
+                         {50778, TiffShort, 1, Value16(21)}},
+                        Strip);
 }

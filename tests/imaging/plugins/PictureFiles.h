@@ -61,3 +61,18 @@ TBytes MakeExifSegment(const TExifLayout& Layout);
 // One colour per quadrant: the samples of quadrant Q for Pixel callbacks.
 extern const TRgb QuadrantColours[4];
 void QuadrantPixel(int32_t W, int32_t H, int32_t X, int32_t Y, uint8_t* Samples);
+
+// The RGB samples of pixel (X, Y) of a W x H picture.
+using TRgbPixel = std::function<void(int32_t X, int32_t Y, uint8_t* Rgb)>;
+// An 8-bit RGB PNG (one zlib stream, no filters).
+TBytes MakePng(int32_t Width, int32_t Height, const TRgbPixel& Pixel);
+// An uncompressed 8-bit RGB TIFF in one strip.
+TBytes MakeTiff(int32_t Width, int32_t Height, const TRgbPixel& Pixel);
+// A GIF of Width x Height indices into Palette (at most 256 colours).
+TBytes MakeGif(int32_t Width, int32_t Height, const std::vector<TRgb>& Palette,
+               const std::vector<uint8_t>& Indices);
+
+// A camera DNG: a 16-bit RGGB mosaic under a colour matrix, uncompressed, with
+// the given EXIF orientation. Red rises from left to right, green from top to
+// bottom; blue is even.
+TBytes MakeDng(int32_t Width, int32_t Height, uint16_t Orientation = 1);

@@ -142,26 +142,60 @@ protected:
     TTempFolder Folder;
 };
 
-TEST_F(PluginManager, RegistersTheStandardPluginAndItsExtensions)
+// The standard and GDI+ plug-ins, then the RAW one when the install folder in
+// HKEY_LOCAL_MACHINE holds libraw.dll (the RAW tests set it at times).
+TEST_F(PluginManager, RegistersTheBuiltInPluginsAndTheirExtensions)
 {
-    ASSERT_EQ(Plugins.size(), 1u);
+    ASSERT_GE(Plugins.size(), 2u);
     EXPECT_EQ(Plugins[0].Name, "In_std.dll");
     EXPECT_TRUE(Plugins[0].Enabled);
     EXPECT_EQ(Plugins[0].Info.Capabilities, 0x10001u);
-    EXPECT_EQ(SupportedExtensions, (std::vector<std::string>{".jpg", ".jpeg", ".bmp", ".ppm"}));
+    EXPECT_EQ(Plugins[1].Name, "In_gdiplus.dll");
+    EXPECT_EQ(Plugins[1].Info.Capabilities, 0x1000Au);
+    const size_t Registered = Plugins.size();
+    const std::vector<std::string> Builtin = {".jpg", ".jpeg", ".bmp", ".ppm", ".gif", ".tiff", ".tif", ".png"};
+    ASSERT_GE(SupportedExtensions.size(), Builtin.size());
+    EXPECT_EQ(std::vector<std::string>(SupportedExtensions.begin(), SupportedExtensions.begin() + 8), Builtin);
+    EXPECT_EQ(SupportedExtensions.size(), Registered == 3 ? 21u : 8u);
     EXPECT_FALSE(ExtensionListLacks(".jpg"));
     EXPECT_TRUE(ExtensionListLacks(".JPG"));
-    EXPECT_TRUE(ExtensionListLacks(".png"));
     // Once per process, and no extension twice.
+    const std::vector<std::string> Before = SupportedExtensions;
     LoadPlugins();
     BuildExtensionList();
-    EXPECT_EQ(Plugins.size(), 1u);
+    EXPECT_EQ(Plugins.size(), Registered);
     ASSERT_TRUE(RegisterPlugin(FakePlugin::Info(), "In_fake.dll"));
     BuildExtensionList();
-    EXPECT_EQ(SupportedExtensions, (std::vector<std::string>{".jpg", ".jpeg", ".bmp", ".ppm", ".fake", ".png"}));
+    std::vector<std::string> WithFake = Before;
+    WithFake.push_back(".fake");
+    EXPECT_EQ(SupportedExtensions, WithFake);
     // A plug-in whose library is missing is left out.
     EXPECT_FALSE(RegisterPlugin(FakePlugin::Info(PluginLibraryMissing), "In_gone.dll"));
-    EXPECT_EQ(Plugins.size(), 2u);
+    EXPECT_EQ(Plugins.size(), Registered + 1);
+}
+
+TEST_F(PluginManager, GdiplusReadsWhatTheStandardReaderRefuses)
+{
+    TBmpLayout S;
+    S.Width = 3;
+    S.Height = 2;
+    S.TopDown = true;
+    S.Pixels = {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x010203};
+    Load L = Dispatch(Folder.Write("top-down.bmp", MakeBmp(S)), 100, 100);
+    ASSERT_TRUE(L.Status.Decoded);
+    EXPECT_STREQ(L.Format, "Bitmap");
+    ASSERT_TRUE(L.Picture);
+    EXPECT_EQ(L.Picture->Bits[0] & 0xFFFFFF, 0x102030u);
+    EXPECT_EQ(L.FileSize, static_cast<int32_t>(MakeBmp(S).size()));
+    L = Dispatch(Folder.Write("q.PNG", MakePng(5, 3, [](int32_t, int32_t, uint8_t* P) { P[0] = 200, P[1] = P[2] = 0; })),
+                 100, 100);
+    ASSERT_TRUE(L.Status.Decoded);
+    EXPECT_STREQ(L.Format, "PNG");
+    EXPECT_EQ(L.MinW, 5);
+    // A missing PNG: no decoder runs.
+    L = Dispatch(Folder / "gone.png", 100, 100);
+    EXPECT_TRUE(L.Status.FileMissing);
+    EXPECT_EQ(L.FileSize, -1);
 }
 
 TEST_F(PluginManager, DispatchesByTheLowerCaseExtension)
@@ -198,7 +232,7 @@ TEST_F(PluginManager, DispatchesByTheLowerCaseExtension)
         EXPECT_TRUE(DeleteFileA(Name.c_str())) << C.Name;
     }
     // No extension, or one that no plug-in lists: nothing tried.
-    for (const char* Name : {"noextension", "picture.png", "picture.jpg.txt"}) {
+    for (const char* Name : {"noextension", "picture.txt", "picture.jpg.txt"}) {
         Load L = Dispatch(Folder.Write(Name, Jpeg), 100, 100);
         EXPECT_FALSE(L.Status.Decoded || L.Status.FileMissing || L.Status.CannotOpen) << Name;
         EXPECT_FALSE(L.Picture);
@@ -270,6 +304,8 @@ TEST_F(PluginManager, BestQualityDecodesAtTwiceTheSize)
 
 TEST_F(PluginManager, NextPluginTriesAfterAFailedDecode)
 {
+    // GDI+ would read the bitmap before the fake: the fallback is the fake's here.
+    Plugins[1].Enabled = false;
     ASSERT_TRUE(RegisterPlugin(FakePlugin::Info(), "In_fake.dll"));
     // A compressed bitmap: the standard reader refuses it, the second plug-in reads it.
     TBmpLayout S;
@@ -288,6 +324,7 @@ TEST_F(PluginManager, NextPluginTriesAfterAFailedDecode)
 
 TEST_F(PluginManager, FallbackAfterAnAnnouncedDecodeStartsAfresh)
 {
+    Plugins[1].Enabled = false;
     ASSERT_TRUE(RegisterPlugin(FakePlugin::Info(), "In_fake.dll"));
     // A bitmap cut short in its pixels: the standard reader announces it,
     // takes the rows over and then fails; the second plug-in must then be able

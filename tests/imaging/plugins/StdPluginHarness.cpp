@@ -8,31 +8,32 @@ namespace {
 const TImagePluginInfo* Current = nullptr;
 }
 
+void SetUpPluginSlots(TSetupFunc Setup, uint32_t ExtraFlags)
+{
+    for (int32_t Slot = 0; Slot < LoaderSlotCount; ++Slot) {
+        TPluginServices S = HostServices(SetupSevenArgDecoders | ExtraFlags, SlotLineCallbackVar(Slot));
+        Setup(&S, Slot);
+    }
+}
+
 const TImagePluginInfo* SetUpStdPlugin(uint32_t ExtraFlags)
 {
     const TImagePluginInfo* Info = Current = StdGetPluginInfo();
-    for (int32_t Slot = 0; Slot < LoaderSlotCount; ++Slot) {
-        TPluginServices S{PluginServicesSize,     AllocSlotBuffer, SetupSevenArgDecoders | ExtraFlags,
-                          SlotLineCallbackVar(Slot), ServiceAlloc,  PluginFree,
-                          PluginRealloc,          SlotAbortFlagTable()};
-        Info->Setup(&S, Slot);
-    }
+    SetUpPluginSlots(Info->Setup, ExtraFlags);
     return Info;
 }
 
-TDecodeResult DecodeWithStd(const TBytes& Data, int32_t Format, int32_t WantWidth, int32_t WantHeight,
-                            int32_t BoxWidth, int32_t BoxHeight, bool WantPixels, int32_t Slot)
+namespace {
+TDecodeResult Run(TDecodeFunc Decoder, void* Source, int32_t WantWidth, int32_t WantHeight, int32_t BoxWidth,
+                  int32_t BoxHeight, bool WantPixels, int32_t Slot)
 {
-    const TImagePluginInfo* Info = Current ? Current : SetUpStdPlugin();
-    TPluginStream Stream{nullptr, 0, static_cast<int32_t>(Data.size()), 1, Data.data()};
     TDecodeResult R;
     R.Width = WantWidth;
     R.Height = WantHeight;
     R.MinWidth = BoxWidth;
     R.MinHeight = BoxHeight;
     void* Pixels = reinterpret_cast<void*>(1);
-    Info->Decoders[Format](&Stream, &R.Width, &R.Height, &R.MinWidth, &R.MinHeight, WantPixels ? &Pixels : nullptr,
-                           Slot);
+    Decoder(Source, &R.Width, &R.Height, &R.MinWidth, &R.MinHeight, WantPixels ? &Pixels : nullptr, Slot);
     if (WantPixels && Pixels) {
         R.GotBuffer = true;
         if (R.Width > 0 && R.Height > 0) {
@@ -42,4 +43,20 @@ TDecodeResult DecodeWithStd(const TBytes& Data, int32_t Format, int32_t WantWidt
     }
     FreeSlotBuffer(Slot);
     return R;
+}
+}  // namespace
+
+TDecodeResult DecodeFileWith(TDecodeFunc Decoder, const std::string& Name, int32_t WantWidth, int32_t WantHeight,
+                             int32_t BoxWidth, int32_t BoxHeight, bool WantPixels, int32_t Slot)
+{
+    return Run(Decoder, const_cast<char*>(Name.c_str()), WantWidth, WantHeight, BoxWidth, BoxHeight, WantPixels,
+               Slot);
+}
+
+TDecodeResult DecodeWithStd(const TBytes& Data, int32_t Format, int32_t WantWidth, int32_t WantHeight,
+                            int32_t BoxWidth, int32_t BoxHeight, bool WantPixels, int32_t Slot)
+{
+    const TImagePluginInfo* Info = Current ? Current : SetUpStdPlugin();
+    TPluginStream Stream{nullptr, 0, static_cast<int32_t>(Data.size()), 1, Data.data()};
+    return Run(Info->Decoders[Format], &Stream, WantWidth, WantHeight, BoxWidth, BoxHeight, WantPixels, Slot);
 }

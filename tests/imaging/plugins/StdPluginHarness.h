@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "imaging/plugins/PluginInterface.h"
@@ -24,6 +25,14 @@ struct TDecodeResult {
     bool Failed() const { return Width == 0 && Height == 0 && MinWidth == 0 && MinHeight == 0; }
     uint32_t At(int32_t X, int32_t Y) const { return Pixels.at(static_cast<size_t>(Y) * Width + X); }
 };
+
+// Setup for every slot with a full services record, as the host runs it
+// (Flags 0x1 plus Extra).
+void SetUpPluginSlots(TSetupFunc Setup, uint32_t ExtraFlags = 0);
+// One decode of the file Name by a decoder that takes file names; the slot's
+// buffer is copied and freed after.
+TDecodeResult DecodeFileWith(TDecodeFunc Decoder, const std::string& Name, int32_t WantWidth, int32_t WantHeight,
+                             int32_t BoxWidth = 0, int32_t BoxHeight = 0, bool WantPixels = true, int32_t Slot = 0);
 
 // One decode of Data by the format's decoder (set up by SetUpStdPlugin); the slot's buffer is freed after.
 TDecodeResult DecodeWithStd(const TBytes& Data, int32_t Format, int32_t WantWidth, int32_t WantHeight,
