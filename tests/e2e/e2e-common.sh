@@ -130,12 +130,19 @@ same_picture() {
 }
 
 # Waits up to $1 seconds for the show's first picture (a screen that is not one
-# flat colour); false when none came. Needs screen_size.
+# flat colour) in each region WxH+X+Y given after it (none: the whole screen,
+# which needs screen_size); false when it did not come.
 wait_picture() {
-  local i
-  for ((i = 0; i < $1 * 4; i++)); do
+  local i r seconds=$1 shown
+  shift
+  [ $# -gt 0 ] || set -- "${screen_w}x${screen_h}+0+0"
+  for ((i = 0; i < seconds * 4; i++)); do
     import -window root "PNG24:$VANTOLUX_E2E_OUT/waiting.png"
-    [ "$(region_spread "$VANTOLUX_E2E_OUT/waiting.png" "${screen_w}x${screen_h}+0+0")" -gt 20 ] && return 0
+    shown=1
+    for r in "$@"; do
+      [ "$(region_spread "$VANTOLUX_E2E_OUT/waiting.png" "$r")" -gt 20 ] || shown=
+    done
+    [ -n "$shown" ] && return 0
     sleep 0.25
   done
   return 1

@@ -69,6 +69,9 @@ change_starts() {
   mkdir -p "$dir"
   start_scr /s
   wait_show
+  # The film starts once both monitors show a picture: starting the engines
+  # takes a while on a busy machine.
+  wait_picture 20 $left $right || soft_fail "allmon $1: the monitors showed no pictures"
   t0=$(date +%s.%N)
   : >"$dir/list"
   while awk -v a="$(date +%s.%N)" -v b="$t0" 'BEGIN { exit !(a - b < 9) }'; do
@@ -84,15 +87,15 @@ change_starts() {
 }
 # Prints the largest distance from a time of list 1 to the nearest of list 2, and the smallest.
 # A change in the film's last second may not have the screenshots to count on
-# the other monitor yet: changes from 8 s on are left out.
+# the other monitor yet: changes from 8 s on are measured from, not to.
 distances() {
   python3 - "$1" <<'EOT'
 import sys
-a, b = [[float(t) for t in l.split() if float(t) < 8] for l in open(sys.argv[1]).read().split("\n")[:2]]
+a, b = [[float(t) for t in l.split()] for l in open(sys.argv[1]).read().split("\n")[:2]]
 if len(a) < 2 or len(b) < 2:
     print("none none")
 else:
-    d = [min(abs(x - y) for y in b) for x in a] + [min(abs(x - y) for y in a) for x in b]
+    d = [min(abs(x - y) for y in b) for x in a if x < 8] + [min(abs(x - y) for y in a) for x in b if x < 8]
     print(f"{max(d):.2f} {min(d):.2f}")
 EOT
 }
