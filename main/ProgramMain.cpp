@@ -1,5 +1,6 @@
 #include "main/ProgramMain.h"
 
+#include "dialogs/SettingsDialog.h"
 #include "main/CommandLine.h"
 #include "services/Globals.h"
 #include "services/RunStatistics.h"
@@ -12,7 +13,6 @@
 std::string Param1;
 std::string Param2;
 HWND ParentWnd = nullptr;
-void (*RunSettingsDialogHook)() = nullptr;
 
 namespace {
 
@@ -27,11 +27,12 @@ void Guarded(Fn&& Mode)
     }
 }
 
-void RunSettingsDialog()
+// The settings dialog ends the process itself; it returns only when its
+// window could not be made.
+void RunSettingsMode()
 {
     ErrorContextFlags |= SettingsDialogErrorFlag;
-    if (RunSettingsDialogHook)
-        RunSettingsDialogHook();
+    RunSettingsDialog();
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ void ProgramMain()
     }
     switch (Command.Mode) {
     case TProgramMode::Settings:
-        Guarded(RunSettingsDialog);
+        Guarded(RunSettingsMode);
         break;
     case TProgramMode::Preview:
         if (ParentWnd && IsWindow(ParentWnd))

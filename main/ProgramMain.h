@@ -10,9 +10,5 @@ extern std::string Param1;
 extern std::string Param2;
 extern HWND ParentWnd;
 
-// The settings dialog's entry point; it ends the process itself. Until the
-// dialog exists the settings mode does nothing and the process ends with 0.
-extern void (*RunSettingsDialogHook)();
-
 // Runs the mode of the command line and writes the clean-exit mark.
 void ProgramMain();

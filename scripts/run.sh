@@ -8,6 +8,9 @@
 #   scripts/run.sh --headless   (also without $DISPLAY) under a private Xvfb: saves
 #                               screenshots at 2, 6 and 12 s into a folder it
 #                               prints, then ends the show with a key
+#   scripts/run.sh --settings   the settings dialog ("Vantolux.scr /c") instead
+#                               of the show; headless: one screenshot, then the
+#                               dialog is closed (which stores nothing)
 #
 # Further arguments NAME=VALUE set the program's registry values before the run
 # (for instance Delay=10000 Convert=2000; times in milliseconds).
@@ -20,10 +23,12 @@ source "$repo_root/tests/harness/wine-common.sh"
 
 headless=
 [ -z "${DISPLAY:-}" ] && headless=1
+mode=/s
 values=(Delay=4000 Convert=1500)
 for a in "$@"; do
   case $a in
     --headless) headless=1 ;;
+    --settings) mode=/c ;;
     *=*) values+=("$a") ;;
     *) echo "run.sh: unknown argument '$a'" >&2; exit 2 ;;
   esac
@@ -70,9 +75,13 @@ scr=$("$here/install-prefix.sh" "${values[@]}")
 echo "Installed $scr into $WINEPREFIX; pictures in its Photos folder."
 
 if [ -z "$headless" ]; then
-  echo "Running the show on $DISPLAY: press a key or click to end it."
+  if [ "$mode" = /c ]; then
+    echo "Opening the settings dialog on $DISPLAY: OK stores the settings, Cancel does not."
+  else
+    echo "Running the show on $DISPLAY: press a key or click to end it."
+  fi
   set +e
-  wine "$scr" /s </dev/null
+  wine "$scr" "$mode" </dev/null
   rc=$?
   set -e
   echo "The screensaver ended with exit code $rc."
@@ -82,6 +91,32 @@ fi
 shots=$VANTOLUX_BUILD/run-screenshots
 rm -rf "$shots"
 mkdir -p "$shots"
+if [ "$mode" = /c ]; then
+  wine "$scr" /c </dev/null >"$shots/wine.log" 2>&1 &
+  scr_pid=$!
+  wnd=
+  for _ in $(seq 1 200); do
+    wnd=$(xdotool search --name '^Vantolux$' 2>/dev/null | head -1 || true)
+    [ -n "$wnd" ] && break
+    sleep 0.1
+  done
+  sleep 2
+  import -window root "PNG24:$shots/settings.png"
+  echo "Screenshot $shots/settings.png"
+  # Closing the window (Alt+F4) stores nothing.
+  [ -z "$wnd" ] || xdotool windowfocus --sync "$wnd" key alt+F4 2>/dev/null || true
+  for _ in $(seq 1 100); do
+    kill -0 "$scr_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$scr_pid" 2>/dev/null || true
+  set +e
+  wait "$scr_pid"
+  rc=$?
+  set -e
+  echo "The settings dialog ended with exit code $rc; screenshot in $shots."
+  exit "$rc"
+fi
 wine "$scr" /s </dev/null >"$shots/wine.log" 2>&1 &
 scr_pid=$!
 start=$(date +%s.%N)

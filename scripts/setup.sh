@@ -16,7 +16,7 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev libz-mingw-w64-dev
-  nasm dpkg-dev zlib1g-dev libjpeg62-turbo-dev googletest libbenchmark-dev
+  python3 nasm dpkg-dev zlib1g-dev libjpeg62-turbo-dev googletest libbenchmark-dev
   wine wine32:i386 xvfb xauth x11-utils imagemagick xdotool
   libjpeg-turbo-progs libvips-tools libraw-dev libraw-bin
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386

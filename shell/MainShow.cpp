@@ -26,6 +26,11 @@ TSettings* (*GetDialogSettingsHook)() = nullptr;
 HWND (*GetDialogWindowHook)() = nullptr;
 
 namespace {
+// The settings dialog's window, 0 when there is none.
+HWND DialogWindow() { return GetDialogWindowHook ? GetDialogWindowHook() : nullptr; }
+}  // namespace
+
+namespace {
 
 // Runs one tear-down step; its error is kept when it is the first.
 template <typename Fn>
@@ -214,10 +219,10 @@ void TMainShow::SetWallpaperFromLastFrames()
     }
     if (Bitmap)
         SetWallpaper(*Bitmap);
-    if (GetDialogWindowHook) {
-        if (HWND Dialog = GetDialogWindowHook())
-            SendMessageA(Dialog, WM_PAINT, 0, 0);
-    }
+    // A sent WM_PAINT paints nothing (the update region is empty): the dialog
+    // and its pages are invalidated and painted at once instead.
+    if (HWND Dialog = DialogWindow())
+        RedrawWindow(Dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 int32_t TMainShow::GetRunningShows(HANDLE& ThreadHandle, int32_t& ScreenIndex) const
@@ -324,9 +329,14 @@ void RunMainLoop(TMainShow& Show)
 {
     try {
         MSG Msg;
+        // A run started from the settings dialog runs inside the dialog's
+        // message handling: Tab and the arrow keys keep moving the focus there.
+        const HWND Dialog = DialogWindow();
         while (GetMessageA(&Msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&Msg);
-            DispatchMessageA(&Msg);
+            if (!Dialog || !IsDialogMessageA(Dialog, &Msg)) {
+                TranslateMessage(&Msg);
+                DispatchMessageA(&Msg);
+            }
             RethrowCarriedError();
             if (Show.AllShowsFinished())
                 break;

@@ -5,6 +5,18 @@
 //                              then child windows; one line each; exit 1 when none
 //   wait-class CLASS MS        waits up to MS ms for a visible window of CLASS, then as find
 //   monitors                   the system's monitors: one "L,T,R,B" line each
+//   controls CLASS             the screen position of the client area of the
+//                              first window of CLASS ("origin=X,Y"), then each
+//                              of its descendants:
+//                              id=N class=NAME rect=L,T,R,B (in the window's
+//                              client area) visible=0|1 enabled=0|1 check=N
+//                              sel=N pos=N count=N hwnd=0x.. text=TEXT (check:
+//                              BM_GETCHECK of buttons, sel and count: the
+//                              selection and items of combo boxes and tab
+//                              controls, pos: a trackbar's position)
+//   send HWND MSG WPARAM LPARAM  SendMessageA with numbers; prints the result
+//   post HWND MSG WPARAM LPARAM  PostMessageA with numbers
+//   settext HWND TEXT          WM_SETTEXT
 //   host X Y W H MS            a visible, activated top-level window; prints its
 //                              line (as find) and its client rectangle in screen
 //                              coordinates ("client=L,T,R,B"), pumps messages and
@@ -16,6 +28,7 @@
 // rect=L,T,R,B class=NAME caption=TEXT (rect in screen coordinates, right and
 // bottom exclusive; xid the X window Wine made for it, 0 for a child).
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +106,61 @@ int Find(const char* ClassName)
         PrintWindow(Wnd);
     return Found.empty() ? 1 : 0;
 }
+
+// The text of a control of another process (WM_GETTEXT is carried across).
+std::string ControlText(HWND Wnd)
+{
+    char Text[512] = {};
+    SendMessageA(Wnd, WM_GETTEXT, sizeof(Text), reinterpret_cast<LPARAM>(Text));
+    return Text;
+}
+
+BOOL CALLBACK CollectAll(HWND Wnd, LPARAM Param)
+{
+    reinterpret_cast<std::vector<HWND>*>(Param)->push_back(Wnd);
+    return TRUE;
+}
+
+int Controls(const char* ClassName)
+{
+    const std::vector<HWND> Found = FindWindows(ClassName);
+    if (Found.empty())
+        return 1;
+    HWND Top = Found.front();
+    POINT Origin = {0, 0};
+    ClientToScreen(Top, &Origin);
+    std::printf("origin=%ld,%ld\n", Origin.x, Origin.y);
+    std::vector<HWND> All;
+    EnumChildWindows(Top, CollectAll, reinterpret_cast<LPARAM>(&All));
+    for (HWND Wnd : All) {
+        RECT R = {};
+        GetWindowRect(Wnd, &R);
+        MapWindowPoints(nullptr, Top, reinterpret_cast<POINT*>(&R), 2);
+        const std::string Class = ClassOf(Wnd);
+        long Check = -1, Sel = -1, Pos = -1, Count = -1;
+        if (Class == "Button")
+            Check = static_cast<long>(SendMessageA(Wnd, BM_GETCHECK, 0, 0));
+        if (Class == "ComboBox") {
+            Sel = static_cast<long>(SendMessageA(Wnd, CB_GETCURSEL, 0, 0));
+            Count = static_cast<long>(SendMessageA(Wnd, CB_GETCOUNT, 0, 0));
+        }
+        if (Class == "SysTabControl32") {
+            Sel = static_cast<long>(SendMessageA(Wnd, TCM_GETCURSEL, 0, 0));
+            Count = static_cast<long>(SendMessageA(Wnd, TCM_GETITEMCOUNT, 0, 0));
+        }
+        if (Class == "msctls_trackbar32")
+            Pos = static_cast<long>(SendMessageA(Wnd, TBM_GETPOS, 0, 0));
+        const LONG Style = GetWindowLongA(Wnd, GWL_STYLE);
+        std::printf("id=%d class=%s rect=%ld,%ld,%ld,%ld visible=%d enabled=%d check=%ld sel=%ld pos=%ld count=%ld "
+                    "hwnd=0x%lx text=%s\n",
+                    GetDlgCtrlID(Wnd), Class.c_str(), R.left, R.top, R.right, R.bottom, IsWindowVisible(Wnd) ? 1 : 0,
+                    (Style & WS_DISABLED) ? 0 : 1, Check, Sel, Pos, Count, reinterpret_cast<unsigned long>(Wnd),
+                    ControlText(Wnd).c_str());
+    }
+    return 0;
+}
+
+HWND WindowArg(const char* Text) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(Number(Text))); }
 
 int WaitClass(const char* ClassName, DWORD TimeoutMs)
 {
@@ -175,8 +243,8 @@ int Hold(const char* Name, DWORD Ms)
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: ShowProbe find CLASS | wait-class CLASS MS | monitors | host X Y W H MS | hold FILE MS\n");
+    std::fprintf(stderr, "usage: ShowProbe find CLASS | wait-class CLASS MS | controls CLASS | send|post HWND MSG W L | "
+                         "settext HWND TEXT | monitors | host X Y W H MS | hold FILE MS\n");
     return 2;
 }
 
@@ -193,6 +261,20 @@ int main(int argc, char** argv)
         return Find(argv[2]);
     if (Command == "wait-class" && argc == 4)
         return WaitClass(argv[2], Number(argv[3]));
+    if (Command == "controls" && argc == 3)
+        return Controls(argv[2]);
+    if (Command == "send" && argc == 6) {
+        std::printf("%ld\n", static_cast<long>(SendMessageA(WindowArg(argv[2]), static_cast<UINT>(Number(argv[3])),
+                                                          Number(argv[4]), static_cast<LPARAM>(Number(argv[5])))));
+        return 0;
+    }
+    if (Command == "post" && argc == 6)
+        return PostMessageA(WindowArg(argv[2]), static_cast<UINT>(Number(argv[3])), Number(argv[4]),
+                            static_cast<LPARAM>(Number(argv[5])))
+                   ? 0
+                   : 1;
+    if (Command == "settext" && argc == 4)
+        return SendMessageA(WindowArg(argv[2]), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3])) ? 0 : 1;
     if (Command == "monitors" && argc == 2)
         return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
     if (Command == "host" && argc == 7)

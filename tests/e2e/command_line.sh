@@ -11,7 +11,8 @@ start_host 50 50 320 240 200
 wait "$host_pid"
 dead_hwnd=$host_hwnd
 
-# arguments | what appears: show (full screen), preview (child of the host) or none
+# arguments | what appears: show (full screen), preview (child of the host),
+# dialog (the settings dialog, closed again) or none
 while IFS='|' read -r args expect; do
   args=$(echo $args)
   expect=$(echo $expect)
@@ -38,6 +39,13 @@ while IFS='|' read -r args expect; do
     wait "$host_pid"
     wait_scr 10
     ;;
+  dialog)
+    line=$(probe wait-class Orvik_Vantolux 15000 | head -1) || fail "'$args': no settings dialog"
+    [ "$(field parent "$line")" = "0x0" ] || fail "'$args': the dialog has a parent: $line"
+    if probe find "$show_class" >/dev/null; then fail "'$args': a show window is open"; fi
+    probe post "$(field hwnd "$line")" 16 0 0 >/dev/null   # WM_CLOSE
+    wait_scr 15
+    ;;
   none)
     wait_scr 20
     if probe find "$show_class" >/dev/null; then fail "'$args': a show window is open"; fi
@@ -51,9 +59,10 @@ done <<'TABLE'
 -s               | show
 /S               | show
 xs               | show
-s                | none
-                 | none
-/c:1234          | none
+s                | dialog
+                 | dialog
+/c               | dialog
+/c:1234          | dialog
 /p               | none
 /p junk          | none
 /p DEAD          | none

@@ -186,3 +186,13 @@ unset_values() {
     wine reg delete "$program_key" /v "$v" /f </dev/null >/dev/null 2>&1 || true
   done
 }
+
+# The user's folder in the prefix (C:\users\NAME) as a Linux path; sets user_dir.
+find_user_dir() {
+  local d
+  user_dir=
+  for d in "$WINEPREFIX"/drive_c/users/*/; do
+    [ "$(basename "$d")" = "Public" ] || user_dir=${d%/}
+  done
+  [ -n "$user_dir" ] || fail "no user folder in the prefix"
+}

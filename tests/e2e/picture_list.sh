@@ -118,7 +118,8 @@ huge-block)
     fail "the show shows no picture"
   ;;
 unreadable)
-  install_program --no-pictures Delay=1500 Convert=300 Order=1
+  # One picture per screen: the random layout (Screens 0) would tile the message.
+  install_program --no-pictures Delay=1500 Convert=300 Order=1 Screens=1
   mkdir -p "$photos"
   shot_of() {
     rm -f "$data1/piclist.dat"

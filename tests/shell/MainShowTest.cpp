@@ -216,6 +216,64 @@ TEST_F(RunningShow, ARunOfTheDialogLeavesTheDialogsListUnsaved)
     EXPECT_TRUE(Dialog->PicList->Modified);
 }
 
+// The settings dialog's stand-in: a window with two buttons; the first counts
+// the keys it is handed and the second the times it gets the focus.
+int KeysToFirst = 0;
+int FocusToSecond = 0;
+WNDPROC ButtonProc = nullptr;
+HWND FirstButton = nullptr;
+HWND SecondButton = nullptr;
+LRESULT CALLBACK CountingButton(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    if (Wnd == FirstButton && Msg == WM_KEYDOWN)
+        ++KeysToFirst;
+    if (Wnd == SecondButton && Msg == WM_SETFOCUS)
+        ++FocusToSecond;
+    return CallWindowProcA(ButtonProc, Wnd, Msg, WParam, LParam);
+}
+
+TEST_F(RunningShow, TabMovesTheFocusInTheDialogWhileARunFromItShows)
+{
+    InitGlobals();
+    auto Global = CreateSettings<TGlobalSettings>();
+    Global->SetSaver(
+        std::make_unique<TRegistryAndFileSettingsSaver>(HKEY_CURRENT_USER, ProgramKeyPath, GetDataPath()));
+    auto Settings = CreateSettings<TSettings>(Global.get());
+    Settings->CreatePicList(SupportedExtensions);
+    static TSettings* Lent;
+    static HWND Dialog;
+    Lent = Settings.get();
+    Dialog = CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(Dialog);
+    FirstButton = CreateWindowExA(0, "BUTTON", "1", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 50, 20, Dialog, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    SecondButton = CreateWindowExA(0, "BUTTON", "2", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 30, 50, 20, Dialog,
+                                   nullptr, GetModuleHandleA(nullptr), nullptr);
+    ButtonProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongA(FirstButton, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(CountingButton)));
+    SetWindowLongA(SecondButton, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(CountingButton));
+    KeysToFirst = 0;
+    FocusToSecond = 0;
+    GetDialogSettingsHook = [] { return Lent; };
+    GetDialogWindowHook = [] { return Dialog; };
+    OnStarted = [] {
+        if (FocusToSecond == 0 && KeysToFirst == 0) {
+            SetFocus(FirstButton);
+            PostMessageA(FirstButton, WM_KEYDOWN, VK_TAB, 0);
+            return false;
+        }
+        PostMessageA(ShowWnd(), WM_LBUTTONDOWN, 0, 0);
+        return true;
+    };
+    RunShow(nullptr, true);
+    GetDialogSettingsHook = nullptr;
+    GetDialogWindowHook = nullptr;
+    DestroyWindow(Dialog);
+    EXPECT_EQ(KeysToFirst, 0);
+    EXPECT_GE(FocusToSecond, 1);
+}
+
 TEST_F(RunningShow, TheMonitorPoweringOffPausesTheShowUntilTheMouseMoves)
 {
     // The low four bits of a system command are the system's own: 0xF172 is
