@@ -5,6 +5,8 @@
 #   scripts/bench.sh --wine   the Windows benchmarks, under a private Wine and Xvfb
 #                             (a 1920x1080 screen unless VANTOLUX_SCREEN says otherwise)
 #   scripts/bench.sh --show   the screensaver's start-up and idle CPU (bench/startup-cpu.sh)
+#   scripts/bench.sh --pacing every drawn effect pair at 1920x1080 under the real
+#                             pacing with Convert 5000: presents and steps behind
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/common.sh
@@ -57,6 +59,9 @@ out=$VANTOLUX_BUILD/bench
 cmake -S "$repo_root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOLUX_SANITIZE=OFF -DBUILD_TESTING=OFF \
   > "$VANTOLUX_BUILD/bench-configure.log"
 cmake --build "$out" -j "$(nproc)" > /dev/null
+if [ "${1:-}" = "--pacing" ]; then
+  exec "$out/bench/effect_pacing"
+fi
 for b in "$out"/bench/bench_*; do
   [ -x "$b" ] || continue
   "$b" "${bench_args[@]}" > "$b.json"
