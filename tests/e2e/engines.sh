@@ -9,7 +9,7 @@ trap kill_scr EXIT
 screen_size
 data_dir=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming | grep -v /Public/ | head -1)/Vantolux
 
-# Films a show for 8 s with screenshots as fast as they come; sets summary
+# Films a show for 8 s from its first picture with screenshots as fast as they come; sets summary
 # ("pictures P blends B", tests/e2e/fade_frames.py), devices (the Direct3D 8
 # devices created) and d3d8_calls (lines of Wine's Direct3D 8 trace).
 film() {
@@ -17,6 +17,9 @@ film() {
   mkdir -p "$dir"
   WINEDEBUG=+d3d8 start_scr /s
   wait_show
+  # The film starts with the first picture: starting an engine takes a while
+  # on a busy machine.
+  wait_picture 20 || soft_fail "$name: no picture"
   t0=$(date +%s.%N)
   : >"$dir/list"
   while awk -v a="$(date +%s.%N)" -v b="$t0" 'BEGIN { exit !(a - b < 8) }'; do
