@@ -62,7 +62,9 @@ wait_scr 10
 kill_scr
 unset_values mon
 
-# When the pictures change: screenshots as fast as they come for 9 s.
+# When the pictures change: screenshots as fast as they come for 10.5 s (in
+# turn, each monitor changes about every 4.5 s: the film holds two changes of
+# each with time to spare).
 change_starts() {
   set_values allmon="$1"
   local dir=$VANTOLUX_E2E_OUT/allmon-$1 t0 i=0
@@ -74,7 +76,7 @@ change_starts() {
   wait_picture 20 $left $right || soft_fail "allmon $1: the monitors showed no pictures"
   t0=$(date +%s.%N)
   : >"$dir/list"
-  while awk -v a="$(date +%s.%N)" -v b="$t0" 'BEGIN { exit !(a - b < 9) }'; do
+  while awk -v a="$(date +%s.%N)" -v b="$t0" 'BEGIN { exit !(a - b < 10.5) }'; do
     i=$((i + 1))
     import -window root -depth 8 "RGB:$dir/$i.rgb"
     echo "$dir/$i.rgb $(awk -v a="$(date +%s.%N)" -v b="$t0" 'BEGIN { print a - b }')" >>"$dir/list"
@@ -87,7 +89,7 @@ change_starts() {
 }
 # Prints the largest distance from a time of list 1 to the nearest of list 2, and the smallest.
 # A change in the film's last second may not have the screenshots to count on
-# the other monitor yet: changes from 8 s on are measured from, not to.
+# the other monitor yet: changes from 9.5 s on are measured from, not to.
 distances() {
   python3 - "$1" <<'EOT'
 import sys
@@ -95,7 +97,7 @@ a, b = [[float(t) for t in l.split()] for l in open(sys.argv[1]).read().split("\
 if len(a) < 2 or len(b) < 2:
     print("none none")
 else:
-    d = [min(abs(x - y) for y in b) for x in a if x < 8] + [min(abs(x - y) for y in a) for x in b if x < 8]
+    d = [min(abs(x - y) for y in b) for x in a if x < 9.5] + [min(abs(x - y) for y in a) for x in b if x < 9.5]
     print(f"{max(d):.2f} {min(d):.2f}")
 EOT
 }

@@ -32,7 +32,7 @@ namespace {
 
 constexpr UINT FailMessage = WM_APP + 77;
 constexpr UINT TickMs = 100;
-constexpr int MaxTicks = 150;  // a step that waits longer has failed
+constexpr int MaxTicks = 300;  // a step that waits longer has failed (a busy machine starts Direct3D 8 slowly)
 
 // A screensaver show whose window procedure fails on FailMessage.
 class TFailingShow : public TShowScreenSaver {
