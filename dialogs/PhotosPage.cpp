@@ -7,8 +7,8 @@
 #include "dialogs/DialogIds.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/SettingsDialogBuild.h"
-#include "services/CallbackGuard.h"
 #include "dialogs/toolkit/Controls.h"
+#include "services/Boundary.h"
 
 namespace {
 LRESULT PicturePanelMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
@@ -29,7 +29,7 @@ void BuildPhotosPage(HWND Page)
     C.AddPhoto = CreateButton(C.PhotosGroup, DialogId::AddPhoto, "Add photo", 10, 306, 90, 20);
     CreateButton(C.PhotosGroup, DialogId::Filter, "Filter...", 110, 306, 90, 20);
     C.PicturePanel = CreatePicturePanel(Page, DialogId::PicturePanel, 236, 20, PreviewWidth(), PreviewHeight(),
-                                        GuardedWindowProc<PicturePanelMessage>);
+                                        ReportingWindowProc<PicturePanelMessage>);
     C.PropertiesGroup = CreateGroupBox(Page, DialogId::None, "Image properties", 226, 275, 340, 88);
     C.WidthLabel = CreateLabel(C.PropertiesGroup, DialogId::None, "Width : ", 20, 20, 120, 20);
     C.HeightLabel = CreateLabel(C.PropertiesGroup, DialogId::None, "Height : ", 20, 43, 120, 20);

@@ -4,8 +4,7 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/e2e-common.sh"
 # With the argument gdi the shows draw through GDI ("D3D" off), else through
-# Direct3D 8 as by default.
-# How far apart the two monitors' changes may become visible with "allmon" on:
+# Direct3D 8 as by default. How far apart the two monitors' changes may become visible with "allmon" on:
 # a Direct3D 8 fade's first frame still shows the old picture, and a frame of
 # the larger monitor takes longer on llvmpipe, up to a few tenths of a second on
 # a busy machine, so its change shows later.
@@ -16,6 +15,10 @@ else
   install_program Delay=1500 Convert=800 Screens=1
   together=0.6
 fi
+# Fade only: the change times are read from the screenshots, and the effects
+# that start from a random point or a small shape change too few pixels at
+# first for a change to be seen at its start.
+set_effects 4
 trap kill_scr EXIT
 left=800x600+0+0
 right=640x480+800+0
