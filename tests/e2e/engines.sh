@@ -5,6 +5,8 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/e2e-common.sh"
 install_program Delay=1200 Convert=1500
+# Fade only: its frames are blends of the two pictures.
+set_effects 4
 trap kill_scr EXIT
 screen_size
 data_dir=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming | grep -v /Public/ | head -1)/Vantolux
