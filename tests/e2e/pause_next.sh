@@ -28,7 +28,11 @@ wait_scr 10
 set_values Delay=600000
 start_scr /s
 wait_show
-sleep 3
+# The first picture fades in once the engine is up, which takes a while on a
+# busy machine.
+screen_size
+wait_picture 15 || soft_fail "a show with a long Delay showed no picture"
+sleep 1.5
 a=$(shot standing-1)
 sleep 1.5
 b=$(shot standing-2)
