@@ -1,14 +1,10 @@
-// The picture list's file and folder scans against the bare file system work
-// underneath them (run under Wine):
-//   - "piclist.dat" of 100,000 names: SaveToFile and LoadFromFile against a
-//     plain write and read of the same bytes;
+// The picture list's file and folder scans, each after the bare file system
+// work underneath it (run under Wine; scripts/bench.sh prints each as a ratio to
+// the baseline before it):
+//   - "piclist.dat" of 100,000 names: SaveToFile against a write of the same
+//     bytes with the same flush, LoadFromFile against a plain read of them;
 //   - a folder of 20,000 pictures: AddFolder (search, sort, de-duplication)
 //     against the bare search.
-// Measured under Wine 8: a save takes about 2.5 times the plain write (the
-// flush before the replace is about 4 ms of its 20 ms); a load about 6 times
-// the plain read, most of it the 100,000 strings themselves (BM_NameStringsOnly:
-// about 15 ms against a 5 ms read); a scan of 20,000 files 1.1 to 1.7 times
-// the bare search.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -67,6 +63,24 @@ void FillList(TPicList& L)
     }
 }
 
+// The same bytes in one write, flushed to the disk as a save flushes them.
+void BM_Baseline_DurableWrite(benchmark::State& State)
+{
+    TPicList L;
+    FillList(L);
+    TStringSink S;
+    WritePicListStream(L, S);
+    const std::string Name = BenchDir() + "\\raw.dat";
+    for (auto _ : State) {
+        UniqueFile F(CreateFileA(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD W = 0;
+        WriteFile(F.Get(), S.Bytes.data(), static_cast<DWORD>(S.Bytes.size()), &W, nullptr);
+        FlushFileBuffers(F.Get());
+    }
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(S.Bytes.size()));
+}
+BENCHMARK(BM_Baseline_DurableWrite)->Unit(benchmark::kMillisecond);
+
 void BM_SaveList(benchmark::State& State)
 {
     TPicList L;
@@ -77,6 +91,7 @@ void BM_SaveList(benchmark::State& State)
 }
 BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond);
 
+// The same bytes without the flush.
 void BM_RawWrite(benchmark::State& State)
 {
     TPicList L;
@@ -93,6 +108,21 @@ void BM_RawWrite(benchmark::State& State)
 }
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
 
+void BM_Baseline_PlainRead(benchmark::State& State)
+{
+    const std::string Name = BenchDir() + "\\piclist.dat";
+    for (auto _ : State) {
+        UniqueFile F(CreateFileA(Name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        LARGE_INTEGER Size;
+        GetFileSizeEx(F.Get(), &Size);
+        std::string B(static_cast<size_t>(Size.QuadPart), '\0');
+        DWORD R = 0;
+        ReadFile(F.Get(), &B[0], static_cast<DWORD>(B.size()), &R, nullptr);
+        benchmark::DoNotOptimize(B.data());
+    }
+}
+BENCHMARK(BM_Baseline_PlainRead)->Unit(benchmark::kMillisecond);
+
 void BM_LoadList(benchmark::State& State)
 {
     TPicList Saved;
@@ -107,35 +137,17 @@ void BM_LoadList(benchmark::State& State)
 }
 BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond);
 
-
-void BM_RawRead(benchmark::State& State)
-{
-    const std::string Name = BenchDir() + "\\piclist.dat";
-    for (auto _ : State) {
-        UniqueFile F(CreateFileA(Name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-        LARGE_INTEGER Size;
-        GetFileSizeEx(F.Get(), &Size);
-        std::string B(static_cast<size_t>(Size.QuadPart), '\0');
-        DWORD R = 0;
-        ReadFile(F.Get(), &B[0], static_cast<DWORD>(B.size()), &R, nullptr);
-        benchmark::DoNotOptimize(B.data());
-    }
-}
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
-
-// The floor of any load: making the 100,000 name strings alone.
+// The floor of a load that makes one string per name, as LoadList measures it:
+// the 100,000 strings made and, with the list, freed again.
 void BM_NameStringsOnly(benchmark::State& State)
 {
     const std::string Name(50, 'n');
     for (auto _ : State) {
-        State.PauseTiming();
-        auto* V = new TStrings;
-        State.ResumeTiming();
+        TStrings V;
+        V.reserve(ListNames);
         for (int I = 0; I < ListNames; ++I)
-            V->emplace_back(Name);
-        State.PauseTiming();
-        delete V;
-        State.ResumeTiming();
+            V.emplace_back(Name);
+        benchmark::DoNotOptimize(V.data());
     }
 }
 BENCHMARK(BM_NameStringsOnly)->Unit(benchmark::kMillisecond);
@@ -163,6 +175,16 @@ std::string PictureFolder()
     return Dir;
 }
 
+void BM_Baseline_BareSearch(benchmark::State& State)
+{
+    const std::string D = PictureFolder();
+    for (auto _ : State) {
+        TStrings Found;
+        benchmark::DoNotOptimize(FindFilesInDir(D, Found, false, Extensions()));
+    }
+}
+BENCHMARK(BM_Baseline_BareSearch)->Unit(benchmark::kMillisecond);
+
 void BM_AddFolder(benchmark::State& State)
 {
     const std::string D = PictureFolder();
@@ -174,15 +196,5 @@ void BM_AddFolder(benchmark::State& State)
     }
 }
 BENCHMARK(BM_AddFolder)->Unit(benchmark::kMillisecond);
-
-void BM_BareSearch(benchmark::State& State)
-{
-    const std::string D = PictureFolder();
-    for (auto _ : State) {
-        TStrings Found;
-        benchmark::DoNotOptimize(FindFilesInDir(D, Found, false, Extensions()));
-    }
-}
-BENCHMARK(BM_BareSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace

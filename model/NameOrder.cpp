@@ -2,19 +2,31 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 void SortNames(std::vector<std::string>& Names)
 {
-    std::vector<std::pair<std::string, size_t>> Keys;
+    // The keys side by side in one string.
+    struct TKey {
+        size_t Offset, Length, Index;
+    };
+    std::string Bytes;
+    std::vector<TKey> Keys;
     Keys.reserve(Names.size());
-    for (size_t I = 0; I < Names.size(); ++I)
-        Keys.emplace_back(NameSortKey(Names[I]), I);
-    std::stable_sort(Keys.begin(), Keys.end(),
-                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (size_t I = 0; I < Names.size(); ++I) {
+        const size_t Offset = Bytes.size();
+        AppendNameSortKey(Names[I], Bytes);
+        Keys.push_back({Offset, Bytes.size() - Offset, I});
+    }
+    const char* const Base = Bytes.data();
+    std::stable_sort(Keys.begin(), Keys.end(), [Base](const TKey& A, const TKey& B) {
+        const int C = std::memcmp(Base + A.Offset, Base + B.Offset, std::min(A.Length, B.Length));
+        return C != 0 ? C < 0 : A.Length < B.Length;
+    });
     std::vector<std::string> Sorted;
     Sorted.reserve(Names.size());
-    for (const auto& K : Keys)
-        Sorted.push_back(std::move(Names[K.second]));
+    for (const TKey& K : Keys)
+        Sorted.push_back(std::move(Names[K.Index]));
     Names.swap(Sorted);
 }

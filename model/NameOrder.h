@@ -7,10 +7,13 @@
 
 // Below zero, zero or above zero as A sorts before, with or after B.
 int CompareNames(const std::string& A, const std::string& B);
-// A key whose byte order (memcmp) is the order of CompareNames.
-std::string NameSortKey(const std::string& Name);
+// Appends to Keys a key of Name whose byte order (memcmp, then the shorter
+// first) is the order of CompareNames.
+void AppendNameSortKey(const std::string& Name, std::string& Keys);
 // The name in lower case (system code page).
 std::string LowerName(const std::string& Name);
+// Sets Lower to Name in lower case, reusing its memory.
+void LowerNameInto(const std::string& Name, std::string& Lower);
 
 // Sorts Names by CompareNames, keeping names that compare equal in their order.
 // Builds one sort key per name: a comparison sort over the locale's compare

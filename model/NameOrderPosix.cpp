@@ -21,12 +21,22 @@ int CompareNames(const std::string& A, const std::string& B)
     return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
 }
 
-std::string NameSortKey(const std::string& Name) { return LowerName(Name); }
+void AppendNameSortKey(const std::string& Name, std::string& Keys)
+{
+    for (char C : Name)
+        Keys += static_cast<char>(Fold(C));
+}
+
+void LowerNameInto(const std::string& Name, std::string& Lower)
+{
+    Lower.assign(Name);
+    for (char& C : Lower)
+        C = static_cast<char>(Fold(C));
+}
 
 std::string LowerName(const std::string& Name)
 {
-    std::string L = Name;
-    for (char& C : L)
-        C = static_cast<char>(Fold(C));
+    std::string L;
+    LowerNameInto(Name, L);
     return L;
 }

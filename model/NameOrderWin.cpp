@@ -10,24 +10,40 @@ int CompareNames(const std::string& A, const std::string& B)
     return R - CSTR_EQUAL;
 }
 
-std::string NameSortKey(const std::string& Name)
+void AppendNameSortKey(const std::string& Name, std::string& Keys)
 {
     const DWORD Flags = LCMAP_SORTKEY | NORM_IGNORECASE;
-    const int Size = LCMapStringA(LOCALE_USER_DEFAULT, Flags, Name.data(), static_cast<int>(Name.size()), nullptr, 0);
-    if (Size <= 0)
-        return std::string();
-    std::string Key(static_cast<size_t>(Size), '\0');
-    LCMapStringA(LOCALE_USER_DEFAULT, Flags, Name.data(), static_cast<int>(Name.size()), &Key[0], Size);
+    const int Length = static_cast<int>(Name.size());
+    const size_t Start = Keys.size();
+    // One call with room for the usual key; the size is asked for only when
+    // that is too little.
+    int Room = 3 * Length + 16;
+    Keys.resize(Start + static_cast<size_t>(Room));
+    int Size = LCMapStringA(LOCALE_USER_DEFAULT, Flags, Name.data(), Length, &Keys[Start], Room);
+    if (Size <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        Room = LCMapStringA(LOCALE_USER_DEFAULT, Flags, Name.data(), Length, nullptr, 0);
+        if (Room > 0) {
+            Keys.resize(Start + static_cast<size_t>(Room));
+            Size = LCMapStringA(LOCALE_USER_DEFAULT, Flags, Name.data(), Length, &Keys[Start], Room);
+        }
+    }
+    size_t End = Start + static_cast<size_t>(Size > 0 ? Size : 0);
     // The key ends with a zero byte of its own, which adds nothing to the order.
-    while (!Key.empty() && Key.back() == '\0')
-        Key.pop_back();
-    return Key;
+    while (End > Start && Keys[End - 1] == '\0')
+        --End;
+    Keys.resize(End);
+}
+
+void LowerNameInto(const std::string& Name, std::string& Lower)
+{
+    Lower.assign(Name);
+    if (!Lower.empty())
+        CharLowerBuffA(&Lower[0], static_cast<DWORD>(Lower.size()));
 }
 
 std::string LowerName(const std::string& Name)
 {
-    std::string L = Name;
-    if (!L.empty())
-        CharLowerBuffA(&L[0], static_cast<DWORD>(L.size()));
+    std::string L;
+    LowerNameInto(Name, L);
     return L;
 }

@@ -8,8 +8,14 @@
 const char* const RootItemPath = "Root";
 
 namespace {
-// Extension class for the duplicate rule: JPEG files win.
-int ExtensionClass(const std::string& LowerExt) { return (LowerExt == ".jpg" || LowerExt == ".jpeg") ? 1 : 2; }
+// Extension class for the duplicate rule: JPEG files win. Lower holds a lower
+// case name and its extension from Ext on.
+int ExtensionClass(const std::string& Lower, size_t Ext)
+{
+    return (Lower.compare(Ext, std::string::npos, ".jpg") == 0 || Lower.compare(Ext, std::string::npos, ".jpeg") == 0)
+               ? 1
+               : 2;
+}
 
 size_t FilePartStart(const std::string& Name)
 {
@@ -43,16 +49,16 @@ void RemoveSameNameDuplicates(TStrings& Names)
 {
     TStrings Kept;
     Kept.reserve(Names.size());
-    std::string RefBase;
+    // Both buffers are reused from name to name.
+    std::string Lower, RefBase;
     int RefClass = 0;
     for (std::string& Name : Names) {
-        const std::string Lower = LowerName(Name);
+        LowerNameInto(Name, Lower);
         const size_t Ext = ExtensionStart(Lower);
-        std::string Base = Lower.substr(0, Ext);
-        const int Class = ExtensionClass(Lower.substr(Ext));
-        if (Kept.empty() || Base != RefBase) {
+        const int Class = ExtensionClass(Lower, Ext);
+        if (Kept.empty() || Lower.compare(0, Ext, RefBase) != 0) {
             Kept.push_back(std::move(Name));
-            RefBase = std::move(Base);
+            RefBase.assign(Lower, 0, Ext);
             RefClass = Class;
         } else if (Class < RefClass) {
             Kept.back() = std::move(Name);

@@ -1,6 +1,7 @@
 #include "model/PicListFormat.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -8,8 +9,9 @@
 #include "services/Errors.h"
 
 namespace {
-// Names collect in a buffer that is written out once it grows past this.
-constexpr size_t NameChunkBytes = 10000;
+// The writer collects the bytes and hands them to the sink in blocks of about
+// this size: a few writes for the whole file.
+constexpr size_t WriteBlockBytes = 1 << 20;
 // Record header after the path and its 0x00: flags, then the counts.
 constexpr size_t FlagsBytes = 1;
 constexpr size_t CountsBytesCurrent = 16;   // files, total bytes, filtered, filtered bytes
@@ -42,31 +44,46 @@ uint32_t BlockBytes(const TStrings& Names)
     return static_cast<uint32_t>(N);
 }
 
-// Writes each name with its 0x00, in chunks.
-bool WriteNames(const TStrings& Names, TPicListSink& Sink)
-{
-    std::string Buf;
-    for (const std::string& S : Names) {
-        Buf += S;
-        Buf += '\0';
-        if (Buf.size() > NameChunkBytes) {
-            if (!Sink.Write(Buf.data(), Buf.size()))
-                return false;
-            Buf.clear();
-        }
+// The bytes on their way to the sink.
+class TBlockWriter {
+public:
+    explicit TBlockWriter(TPicListSink& Sink) : Sink(Sink) { Buf.reserve(WriteBlockBytes + WriteBlockBytes / 4); }
+    std::string& Bytes() { return Buf; }
+    // Hands the bytes on once they fill a block (or always, with Force).
+    bool Pass(bool Force = false)
+    {
+        if (Buf.empty() || (!Force && Buf.size() < WriteBlockBytes))
+            return true;
+        const bool Written = Sink.Write(Buf.data(), Buf.size());
+        Buf.clear();
+        return Written;
     }
-    return Buf.empty() || Sink.Write(Buf.data(), Buf.size());
+
+private:
+    TPicListSink& Sink;
+    std::string Buf;
+};
+
+// Each name with its 0x00.
+bool WriteNames(const TStrings& Names, TBlockWriter& Out)
+{
+    for (const std::string& S : Names) {
+        std::string& B = Out.Bytes();
+        B.append(S.data(), S.size() + 1);  // the string's own terminating 0x00
+        if (!Out.Pass())
+            return false;
+    }
+    return true;
 }
 
-bool WriteItem(const TFolderItem& Item, TPicListSink& Sink)
+bool WriteItem(const TFolderItem& Item, TBlockWriter& Out)
 {
     const size_t HeaderBytes = Item.Path.size() + 1 + FlagsBytes + CountsBytesCurrent;
     if (HeaderBytes > MaxHeaderBytes)
         myExcept("path too long");
     const uint32_t FilesBytes = BlockBytes(Item.Files);
     const uint32_t FilteredBytes = BlockBytes(Item.Filtered);
-    std::string H;
-    H.reserve(2 + HeaderBytes);
+    std::string& H = Out.Bytes();
     PutU16(H, static_cast<uint16_t>(HeaderBytes));
     H += Item.Path;
     H += '\0';
@@ -76,44 +93,69 @@ bool WriteItem(const TFolderItem& Item, TPicListSink& Sink)
     PutU32(H, FilesBytes + FilteredBytes);
     PutU32(H, static_cast<uint32_t>(Item.Filtered.size()));
     PutU32(H, FilteredBytes);
-    return Sink.Write(H.data(), H.size()) && WriteNames(Item.Files, Sink) && WriteNames(Item.Filtered, Sink);
+    return Out.Pass() && WriteNames(Item.Files, Out) && WriteNames(Item.Filtered, Out);
 }
 
 // Splits a block at its 0x00 bytes into at most Count names; bytes after the
 // last 0x00 are no name. False, with no names, when they do not fit in memory.
-bool SplitNames(const std::string& Block, uint32_t Count, TStrings& Names)
+bool SplitNames(const char* Block, uint32_t Bytes, uint32_t Count, TStrings& Names)
 {
+    const char* const End = Block + Bytes;
+    const auto NextNul = [End](const char* P) {
+        return static_cast<const char*>(std::memchr(P, '\0', static_cast<size_t>(End - P)));
+    };
     try {
-        size_t Start = 0;
-        while (Names.size() < Count) {
-            const size_t End = Block.find('\0', Start);
-            if (End == std::string::npos)
+        // Counted first, for one allocation of the list.
+        uint32_t Found = 0;
+        for (const char* P = Block; Found < Count && P < End; ++Found) {
+            const char* Nul = NextNul(P);
+            if (!Nul)
                 break;
-            Names.emplace_back(Block, Start, End - Start);
-            Start = End + 1;
+            P = Nul + 1;
+        }
+        Names.reserve(Names.size() + Found);
+        const char* P = Block;
+        for (uint32_t I = 0; I < Found; ++I) {
+            const char* Nul = NextNul(P);
+            Names.emplace_back(P, Nul);
+            P = Nul + 1;
         }
         return true;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // bad_alloc, or length_error from the reserve
         TStrings().swap(Names);
         return false;
     }
 }
 
+// A block of names as read from the file.
+struct TNameBlock {
+    std::unique_ptr<char[]> Data;
+    uint32_t Bytes = 0;
+};
+
 // Reads a block of Bytes bytes when the source still holds them and the
 // process can hold them too.
-bool ReadBlock(TPicListSource& Source, uint32_t Bytes, std::string& Block)
+bool ReadBlock(TPicListSource& Source, uint32_t Bytes, TNameBlock& Block)
 {
+    Block = TNameBlock();
     if (Bytes > Source.Remaining())
         return false;
-    std::string().swap(Block);
-    if (Bytes > Block.max_size())
+    if (Bytes > std::string().max_size())
         return false;
-    try {
-        Block.assign(Bytes, '\0');
-    } catch (const std::bad_alloc&) {
+    if (Bytes == 0)
+        return true;
+    // Not filled first: the read overwrites every byte or fails.
+    Block.Data.reset(new (std::nothrow) char[Bytes]);
+    if (!Block.Data)
         return false;
-    }
-    return Bytes == 0 || Source.Read(&Block[0], Bytes);
+    Block.Bytes = Bytes;
+    return Source.Read(Block.Data.get(), Bytes);
+}
+
+bool ReadNames(TPicListSource& Source, uint32_t Bytes, uint32_t Count, TStrings& Names)
+{
+    TNameBlock Block;
+    return ReadBlock(Source, Bytes, Block) && SplitNames(Block.Data.get(), Block.Bytes, Count, Names);
 }
 
 // One record; false ends the list.
@@ -159,10 +201,9 @@ bool ReadItem(TPicListSource& Source, uint32_t Version, TPicList& List)
         FilesCount = GetU16(P);
         FilesBytes = GetU32(P + 2);
     }
-    std::string Block;
-    bool Complete = ReadBlock(Source, FilesBytes, Block) && SplitNames(Block, FilesCount, Item.Files);
+    bool Complete = ReadNames(Source, FilesBytes, FilesCount, Item.Files);
     if (Complete && HasFiltered)
-        Complete = ReadBlock(Source, FilteredBytes, Block) && SplitNames(Block, FilteredCount, Item.Filtered);
+        Complete = ReadNames(Source, FilteredBytes, FilteredCount, Item.Filtered);
     List.AddItem(std::move(Item));
     return Complete;
 }
@@ -170,15 +211,13 @@ bool ReadItem(TPicListSource& Source, uint32_t Version, TPicList& List)
 
 bool WritePicListStream(const TPicList& List, TPicListSink& Sink)
 {
-    std::string Head;
-    PutU16(Head, PicListSignature);
-    PutU32(Head, PicListVersion);
-    if (!Sink.Write(Head.data(), Head.size()))
-        return false;
+    TBlockWriter Out(Sink);
+    PutU16(Out.Bytes(), PicListSignature);
+    PutU32(Out.Bytes(), PicListVersion);
     for (int32_t I = 0; I < List.ItemCount(); ++I)
-        if (!WriteItem(List.GetItem(I), Sink))
+        if (!WriteItem(List.GetItem(I), Out))
             return false;
-    return true;
+    return Out.Pass(true);
 }
 
 void ReadPicListStream(TPicListSource& Source, TPicList& List)

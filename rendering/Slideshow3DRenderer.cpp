@@ -97,6 +97,10 @@ void TSlideshow3DRenderer::AnimatePart()
         To = static_cast<float>(Part) / static_cast<float>(PartCount);
     }
     PartProgress = From;
+    // A part that starts after the screen was told to stop draws nothing, so
+    // that the later parts of an interrupted transition end at once.
+    if (Owner->Interrupt)
+        return;
     do {
         // The duration may change during the part (the dialog's effect preview).
         const int32_t Duration = Convert();

@@ -80,6 +80,8 @@ bool TSlideshowAbstractRenderer::Pace(double Progress, bool FrameMode, bool Forc
         Start = Time.Now();
         return true;
     }
+    if (Time.Paced)
+        Time.Paced(Progress);
     WaitWhilePaused(Progress);
 
     const int32_t Screen = Owner->Screen;

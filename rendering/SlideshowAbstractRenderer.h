@@ -20,6 +20,9 @@ struct TPacingServices {
     std::function<void(int32_t Slot)> Ping;
     std::function<bool()> PreviewRunning;
     std::function<int32_t()> NewTransitionTime;
+    // Told every progress the pacing is called with (the restart aside); may
+    // be empty.
+    std::function<void(double Progress)> Paced;
 };
 
 // The millisecond clock, SleepBeat, WatchPing and the effect preview's hooks.

@@ -127,6 +127,7 @@ void TSlideshowRenderer::Run()
     }
     Sync().Finished(Screen);
     EffectCollection->SelectNext();
+    EffectCollection->AvoidTwoPhaseCurrent();
     LoadNext(false);
     Sync().Wait(Screen);
 
@@ -192,8 +193,10 @@ void TSlideshowRenderer::LoadPicture(bool Next, bool Force)
         TAbstractEffect* Effect = Next ? C.NextEffect() : C.CurrentEffect();
         const int32_t Sub = Next ? C.NextSubEffect() : C.CurrentSubEffect();
         // A frame that was never loaded cannot be repeated: the first load
-        // always reads one.
-        Defer = !C.AllTwoPhase && Effect && Effect->IsTwoPhase(Sub) && !FrameNeeded;
+        // always reads one, and so does a load while the screen's history
+        // holds no frame yet (the frames shown so far were messages).
+        Defer = !C.AllTwoPhase && Effect && Effect->IsTwoPhase(Sub) && !FrameNeeded &&
+                Owner->FrameManager->CanRepeatFrame();
     }
     if (!(Force || Next || FrameNeeded))
         return;

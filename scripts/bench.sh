@@ -5,18 +5,23 @@
 #   scripts/bench.sh --wine   the Windows benchmarks, under a private Wine and Xvfb
 #                             (a 1920x1080 screen unless VANTOLUX_SCREEN says otherwise)
 #   scripts/bench.sh --show   the screensaver's start-up and idle CPU (bench/startup-cpu.sh)
+#   scripts/bench.sh --pacing every drawn effect pair at 1920x1080 under the real
+#                             pacing with Convert 5000: presents and steps behind
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/common.sh
 source "$here/common.sh"
 
-# Prints the medians of one benchmark's JSON report against its baseline.
+# Prints the medians of one benchmark's JSON report, each against its baseline.
 report() {
   python3 - "$1" <<'EOT'
 import json, sys
 rows = [r for r in json.load(open(sys.argv[1]))["benchmarks"] if r.get("aggregate_name") == "median"]
+# A baseline is the baseline of the benchmarks after it, up to the next one.
 base = next((r for r in rows if "Baseline" in r["run_name"]), None)
 for r in rows:
+    if "Baseline" in r["run_name"]:
+        base = r
     ratio = r["real_time"] / base["real_time"] if base else float("nan")
     print(f'{r["run_name"]:40s} {r["real_time"]:10.2f} {r["time_unit"]}  x{ratio:.2f} of baseline')
 EOT
@@ -53,6 +58,9 @@ out=$VANTOLUX_BUILD/bench
 cmake -S "$repo_root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOLUX_SANITIZE=OFF -DBUILD_TESTING=OFF \
   > "$VANTOLUX_BUILD/bench-configure.log"
 cmake --build "$out" -j "$(nproc)" > /dev/null
+if [ "${1:-}" = "--pacing" ]; then
+  exec "$out/bench/effect_pacing"
+fi
 for b in "$out"/bench/bench_*; do
   [ -x "$b" ] || continue
   "$b" "${bench_args[@]}" > "$b.json"

@@ -70,6 +70,15 @@ int32_t RandomIntFromReal(int32_t Lo, int32_t Hi, double R)
     return static_cast<int32_t>(static_cast<int64_t>(Lo) + static_cast<int64_t>(Offset));
 }
 
+int32_t RandomBelow(int32_t N)
+{
+    if (N <= 0)
+        return 0;
+    const auto R = static_cast<int32_t>(RandomReal() * N);
+    // A product that rounds up to N is the last value below it.
+    return R < N ? R : N - 1;
+}
+
 int32_t RandomInt(int32_t Lo, int32_t Hi)
 {
     if (Lo > Hi)

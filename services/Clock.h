@@ -11,6 +11,8 @@ uint32_t TimeMs();
 double RandomReal();
 void RandomSeed(uint64_t Seed);
 
+// An integer in [0, N): N itself never comes; 0 when N is 0 or less.
+int32_t RandomBelow(int32_t N);
 // An integer in [Lo, Hi]; Lo > Hi is the internal error "wrong rand params Lo, Hi".
 int32_t RandomInt(int32_t Lo, int32_t Hi);
 // The arithmetic of RandomInt for a given draw R in [0, 1).

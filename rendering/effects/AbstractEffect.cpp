@@ -22,6 +22,8 @@ constexpr uint32_t VertexStride = sizeof(TTexturedVertex);
 constexpr int32_t EffectTexturePosition = 0;
 // Effect geometry lies just in front of the base quad.
 constexpr float EffectDepth = -0.001f;
+// The lock flag of a texture that is only read.
+constexpr uint32_t LockReadOnly = 0x10;
 constexpr int32_t CrossFadeSteps = 255;
 constexpr double CrossFadeScale = 256.0;
 
@@ -121,6 +123,63 @@ void TAbstractEffect::End()
 }
 
 bool TAbstractEffect::Step(double Progress) { return StepHook ? StepHook(Progress) : Renderer->Step(Progress); }
+
+bool TAbstractEffect::StepForced(bool Force, double Progress)
+{
+    return StepHook ? StepHook(Progress) : Renderer->StepForced(Force, Progress);
+}
+
+bool TAbstractEffect::TooSmallForEffect() const
+{
+    return Engine->Width < MinEffectSize || Engine->Height < MinEffectSize;
+}
+
+void TAbstractEffect::PlainCopy()
+{
+    if (Renderer2D) {
+        Renderer2D->CopyPictureToSurface();
+        Step(1.0);
+        return;
+    }
+    Textures().UploadFrame(0);
+    Textures().Rotate();
+    StepForced(true, 1.0);
+}
+
+float TAbstractEffect::ScreenLeft() const
+{
+    return -Renderer->HalfWidth - Renderer->HalfWidth / static_cast<float>(Engine->Width);
+}
+
+float TAbstractEffect::ScreenTop() const
+{
+    return Renderer->HalfHeight + Renderer->HalfHeight / static_cast<float>(Engine->Height);
+}
+
+TTextureManager& TAbstractEffect::Textures() const { return *Renderer3D->TextureManager; }
+
+bool TAbstractEffect::ForEachTextureRow(TAbstractTexture* Target, TAbstractTexture* Source, int32_t Rows,
+                                        const std::function<void(uint32_t* To, const uint32_t* From, int32_t Y)>& Fn)
+{
+    void* TargetBits = nullptr;
+    void* SourceBits = nullptr;
+    int32_t TargetPitch = 0;
+    int32_t SourcePitch = 0;
+    if (!Engine->LockTexture(Target, 0, TargetBits, TargetPitch, nullptr, 0))
+        return false;
+    if (!Engine->LockTexture(Source, 0, SourceBits, SourcePitch, nullptr, LockReadOnly)) {
+        Engine->UnlockTexture(Target, 0);
+        return false;
+    }
+    for (int32_t Y = 0; Y < Rows; ++Y)
+        Fn(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(TargetBits) + static_cast<ptrdiff_t>(Y) * TargetPitch),
+           reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(SourceBits) +
+                                             static_cast<ptrdiff_t>(Y) * SourcePitch),
+           Y);
+    Engine->UnlockTexture(Target, 0);
+    Engine->UnlockTexture(Source, 0);
+    return true;
+}
 
 void TAbstractEffect::SetDrawMode(int32_t Mode)
 {
@@ -283,8 +342,8 @@ void TAbstractEffect::DrawWipeStrips()
 
     const float HW = Renderer3D->HalfWidth;
     const float HH = Renderer3D->HalfHeight;
-    const float X0 = -HW - HW / static_cast<float>(Engine->Width);
-    const float Y0 = HH + HH / static_cast<float>(Engine->Height);
+    const float X0 = ScreenLeft();
+    const float Y0 = ScreenTop();
     TTexturedVertex Out[2 * VerticesPerItem];
     for (int32_t I = 0; I < Count; ++I) {
         const TStrip& S = Strips[I];

@@ -12,17 +12,22 @@
 #include "rendering/engines/TexturedVertex.h"
 
 class TAbstractEngine;
+class TAbstractTexture;
 class TAbstract2DEngine;
 class TAbstract3DEngine;
 class TSlideshowAbstractRenderer;
 class TSlideshow2DRenderer;
 class TSlideshow3DRenderer;
 class TState;
+class TTextureManager;
 
 class TAbstractEffect {
 public:
     static constexpr int32_t MaxSubEffects = 16;
     static constexpr int32_t NoSubEffect = -1;
+    // A screen narrower or lower than this gets the new picture at once from
+    // the effects whose geometry needs room (PlainCopy).
+    static constexpr int32_t MinEffectSize = 20;
 
     // GetFlags bits.
     static constexpr int32_t TwoPhaseFlag = 1;     // the screen repeats its frame
@@ -90,7 +95,25 @@ public:
 
     // The renderer's pacing call; tests of the effects put a stub in its place.
     bool Step(double Progress);
+    // The same with a forced present (the stub ignores Force).
+    bool StepForced(bool Force, double Progress);
     std::function<bool(double Progress)> StepHook;
+
+    bool TooSmallForEffect() const;
+    // The whole transition at once: in 2D the new picture onto the surface, in
+    // 3D into texture position 1; then the closing step with 1.0.
+    void PlainCopy();
+    // Where screen pixel (0, 0)'s corner lies on the 3D plane: half a pixel
+    // left of and above the picture quad's corner, so that a point at pixel
+    // centre (px + 0.5) lands on the pixel and its texel.
+    float ScreenLeft() const;
+    float ScreenTop() const;
+    TTextureManager& Textures() const;
+    // Locks Target for writing and Source read-only (level 0, whole texture)
+    // and hands Fn each of the first Rows rows of both; unlocks Target, then
+    // Source. A texture that does not lock leaves Target as it is (false).
+    bool ForEachTextureRow(TAbstractTexture* Target, TAbstractTexture* Source, int32_t Rows,
+                           const std::function<void(uint32_t* To, const uint32_t* From, int32_t Y)>& Fn);
 
     TAbstractEngine* Engine = nullptr;
     TAbstract3DEngine* Engine3D = nullptr;  // a 3D engine that is no 2D engine

@@ -10,6 +10,12 @@
 
 // The drawn effects of the table below.
 #include "rendering/effects/FadeEffect.h"
+#include "rendering/effects/GrayScaleEffect.h"
+#include "rendering/effects/InterlaceEffect.h"
+#include "rendering/effects/LinesEffect.h"
+#include "rendering/effects/MosaicEffect.h"
+#include "rendering/effects/VeilEffect.h"
+#include "rendering/effects/WipeEffect.h"
 
 namespace {
 // The bit string stores a sub-effect count in four bits; 15 is never written.
@@ -99,13 +105,13 @@ const TEffectCollection::TEffectTable& TEffectCollection::DefaultTable()
 {
     static const TEffectTable Table = {{
         {{"Radar", {"Single", "Double"}}, nullptr},
-        {{"Mosaic", {"Small", "Medium", "Large", "Random"}}, nullptr},
-        {{"Wipe", {"Top-Bottom", "Bottom-Top", "Left-Right", "Right-Left"}}, nullptr},
-        {{"Lines", {"Horizontal", "Vertical", "Cross", "Random"}}, nullptr},
+        {{"Mosaic", {"Small", "Medium", "Large", "Random"}}, New<TMosaicEffect>},
+        {{"Wipe", {"Top-Bottom", "Bottom-Top", "Left-Right", "Right-Left"}}, New<TWipeEffect>},
+        {{"Lines", {"Horizontal", "Vertical", "Cross", "Random"}}, New<TLinesEffect>},
         {{"Fade", {"Fade in/out", "Color"}}, New<TFadeEffect>},
-        {{"Veil", {"Left-Right", "Top-Bottom"}}, nullptr},
-        {{"Interlace", {"Horizontal", "Vertical"}}, nullptr},
-        {{"Gray scale", {"Color to Gray", "Gray to Color"}}, nullptr},
+        {{"Veil", {"Left-Right", "Top-Bottom"}}, New<TVeilEffect>},
+        {{"Interlace", {"Horizontal", "Vertical"}}, New<TInterlaceEffect>},
+        {{"Gray scale", {"Color to Gray", "Gray to Color"}}, New<TGrayScaleEffect>},
         {{"Chess", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, nullptr},
         {{"Rhomb", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, nullptr},
         {{"Stamp", {"Square", "Circle", "Butterfly", "Flag", "Flower", "Dollar", "UFO", "Snowflake", "Blot"}},
@@ -305,6 +311,14 @@ void TEffectCollection::FixTwoPhase()
         return;
     if (Renderer && Renderer->GetRequestActive() && Next >= 0 && IsTwoPhase(Next))
         Next = PickRandom(true);
+}
+
+void TEffectCollection::AvoidTwoPhaseCurrent()
+{
+    if (!HasCandidates || AllTwoPhase || Current < 0 || !IsTwoPhase(Current))
+        return;
+    Current = PickRandom(true);
+    PairEffect(Current)->SetSubEffect(PairSub(Current));
 }
 
 TAbstractEffect* TEffectCollection::PairEffect(int32_t Candidate) const

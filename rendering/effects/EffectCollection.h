@@ -56,6 +56,10 @@ public:
     void SelectNext();
     int32_t PickRandom(bool AvoidTwoPhase);
     void FixTwoPhase();
+    // The first change of a screen shows its first picture: a two-phase
+    // Current pair (which would end on the gray of the desktop instead) gives
+    // way to a single-phase one, unless every candidate is two-phase.
+    void AvoidTwoPhaseCurrent();
 
     TAbstractEffect* CurrentEffect() const { return PairEffect(Current); }
     TAbstractEffect* NextEffect() const { return PairEffect(Next); }

@@ -24,8 +24,6 @@ constexpr int32_t FadeQuadItems = 6;
 // Texture positions: the picture on screen, and the coming one.
 constexpr int32_t OldPosition = 0;
 constexpr int32_t NewPosition = 1;
-// The lock flag of a texture that is only read.
-constexpr uint32_t LockReadOnly = 0x10;
 
 inline uint8_t* ChannelByte(uint32_t* Pixel, int32_t Channel) { return reinterpret_cast<uint8_t*>(Pixel) + Channel; }
 inline const uint8_t* ChannelByte(const uint32_t* Pixel, int32_t Channel)
@@ -171,29 +169,13 @@ void TFadeEffect::ColorFade3D()
 void TFadeEffect::CopyChannelToTexture(TAbstractTexture* Source, TAbstractTexture* Target, int32_t Channel,
                                        const TBitmap& Picture)
 {
-    void* TargetBits = nullptr;
-    void* SourceBits = nullptr;
-    int32_t TargetPitch = 0;
-    int32_t SourcePitch = 0;
-    // A texture that does not lock is left as it is.
-    if (!Engine->LockTexture(Target, 0, TargetBits, TargetPitch, nullptr, 0))
-        return;
-    if (!Engine->LockTexture(Source, 0, SourceBits, SourcePitch, nullptr, LockReadOnly)) {
-        Engine->UnlockTexture(Target, 0);
-        return;
-    }
     Picture.SyncBits();
-    for (int32_t Y = 0; Y < Picture.Height; ++Y) {
-        const auto* From = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(SourceBits) +
-                                                             static_cast<ptrdiff_t>(Y) * SourcePitch);
-        auto* To = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(TargetBits) + static_cast<ptrdiff_t>(Y) * TargetPitch);
+    ForEachTextureRow(Target, Source, Picture.Height, [&](uint32_t* To, const uint32_t* From, int32_t Y) {
         const uint32_t* Row = Picture.Row(Y);
         for (int32_t X = 0; X < Picture.Width; ++X) {
             uint32_t Pixel = From[X];
             *ChannelByte(&Pixel, Channel) = *ChannelByte(&Row[X], Channel);
             To[X] = Pixel;
         }
-    }
-    Engine->UnlockTexture(Target, 0);
-    Engine->UnlockTexture(Source, 0);
+    });
 }

@@ -192,7 +192,7 @@ void TFrameLoader::LoadPicture(TBitmap& Bitmap)
 bool TFrameLoader::LoadTile(TBitmap& Bitmap, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom)
 {
     {
-        std::unique_ptr<TBitmap> Tile = FrameLoaderPlatform.CreateTile(Right - Left + 1, Bottom - Top + 1);
+        std::unique_ptr<TBitmap> Tile = TBitmap::Create(Right - Left + 1, Bottom - Top + 1);
         Owner->ApplyLoaderOptions(*Tile);
         LoadPicture(*Tile);
         Bitmap.CopyRect(*Tile, 0, 0, Tile->Width - 1, Tile->Height - 1, Left, Top, Right, Bottom);

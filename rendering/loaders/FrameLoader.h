@@ -28,8 +28,6 @@ constexpr uint32_t MessageColor = 0x0000FF;
 // What the frame loader needs of the system around it. Each build sets its
 // own; tests may replace single entries.
 struct TFrameLoaderPlatform {
-    // A bitmap for one tile.
-    std::unique_ptr<TBitmap> (*CreateTile)(int32_t Width, int32_t Height) = nullptr;
     // TBitmap::DrawText with the font of a settings record.
     void (*PutText)(TBitmap& Bitmap, const std::string& Text, int32_t Mode, const TFontRecord& Font,
                      uint32_t Color) = nullptr;

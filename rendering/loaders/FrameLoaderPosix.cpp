@@ -1,5 +1,4 @@
-// The frame loader in the build without GDI: tiles in memory, no text, no
-// message queue.
+// The frame loader in the build without GDI: no text and no message queue.
 #include "model/GlobalSettings.h"
 #include "rendering/loaders/FrameLoader.h"
 
@@ -12,7 +11,6 @@ void NoMessages() {}
 TFrameLoaderPlatform DefaultFrameLoaderPlatform()
 {
     TFrameLoaderPlatform P;
-    P.CreateTile = TBitmap::Create;
     P.PutText = NoText;
     P.MessageFont = NoFont;
     P.ProcessOneMessage = NoMessages;

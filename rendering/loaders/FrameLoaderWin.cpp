@@ -1,4 +1,4 @@
-// The frame loader's system side: GDI tiles and text, the thread's messages.
+// The frame loader's system side: GDI text and the thread's messages.
 #include <windows.h>
 
 #include "model/GlobalSettings.h"
@@ -22,7 +22,6 @@ void ProcessThreadMessage() { ProcessOneMessage(); }
 TFrameLoaderPlatform DefaultFrameLoaderPlatform()
 {
     TFrameLoaderPlatform P;
-    P.CreateTile = TBitmap::Create;
     P.PutText = DrawTextGdi;
     P.MessageFont = OverlayFontRecord;
     P.ProcessOneMessage = ProcessThreadMessage;

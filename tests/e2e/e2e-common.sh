@@ -160,6 +160,28 @@ finish_checks() {
   echo "ok"
 }
 
+# The "Effects" bit string enabling every sub-effect of the effects named by
+# their collection index; every other effect off. Effects by index:
+# 0 Radar, 1 Mosaic, 2 Wipe, 3 Lines, 4 Fade, 5 Veil, 6 Interlace, 7 Gray scale,
+# 8 Chess, 9 Rhomb, 10 Stamp, 11 Diving.
+effects_value() {
+  python3 - "$@" <<'EOT'
+import sys
+counts = [2, 4, 4, 4, 2, 2, 2, 2, 4, 4, 9, 8]
+on = {int(a) for a in sys.argv[1:]}
+bits = []
+for i, n in enumerate(counts):
+    k = n if i in on else 0
+    bits += [(k >> b) & 1 for b in range(4)] + [1] * k
+data = bytearray((len(bits) + 7) // 8)
+for i, b in enumerate(bits):
+    data[i // 8] |= b << (i % 8)
+print(data.hex())
+EOT
+}
+set_effects() {
+  wine reg add "$program_key" /v Effects /t REG_BINARY /d "$(effects_value "$@")" /f </dev/null >/dev/null 2>&1
+}
 # Removes values under the program's key (their defaults apply again).
 unset_values() {
   local v

@@ -118,7 +118,12 @@ huge-block)
     fail "the show shows no picture"
   ;;
 unreadable)
-  install_program --no-pictures Delay=1500 Convert=300 Order=1
+  # The screenshot comes while the message stands: one picture per screen (the
+  # random layout of Screens 0 would tile the message), a long Delay after the
+  # first transition, and Fade only (a gray scale pair would show the message
+  # in gray; a fade between two equal frames darkens their edges a little).
+  install_program --no-pictures Delay=10000 Convert=300 Order=1 Screens=1
+  set_effects 4
   mkdir -p "$photos"
   shot_of() {
     rm -f "$data1/piclist.dat"

@@ -160,10 +160,20 @@ if [ "$dpi" != 96 ]; then
   exit 0
 fi
 
-# "Cancel" stores nothing either.
+# "Cancel" stores nothing either, even after a font was chosen (the values OK
+# adds below are counted against what the key holds after this run).
 open_dialog
 xdotool windowfocus --sync "$dlg_xid"
 click_control 21   # "Enlarge to screen size"
+click_control 56   # "Show file name (F)"
+click_control 55   # "Font"
+font_line=$(probe wait-class '#32770' 10000 | head -1) || soft_fail "Font opened no font dialog"
+if [ -n "${font_line:-}" ]; then
+  xdotool windowfocus --sync "$(field xid "$font_line")" key Return
+  sleep 1
+  ! probe find '#32770' >/dev/null || soft_fail "the font dialog did not take Return"
+fi
+xdotool windowfocus --sync "$dlg_xid"
 click_control 17
 wait_scr 15
 [ "$rc" = 0 ] || soft_fail "Cancel: exit code $rc"
@@ -241,8 +251,25 @@ xdotool key End
 sleep 0.3
 read_controls
 [ "$(ctl_text 20)" = 30 ] || soft_fail "the duration trackbar at its end shows '$(ctl_text 20)'"
+# "Show file name (F)" enables "Font", which opens the system's font dialog;
+# closing that dialog changes no font.
+show_page 0
+xdotool windowfocus --sync "$dlg_xid"
+click_control 56
+read_controls
+[ "$(ctl 55 enabled)" = 1 ] || soft_fail "Font stays disabled with Show file name checked"
+click_control 55
+font_line=$(probe wait-class '#32770' 10000 | head -1) || soft_fail "Font opened no font dialog"
+if [ -n "${font_line:-}" ]; then
+  screenshot "$style-font-dialog"
+  probe post "$(field hwnd "$font_line")" 16 0 0 >/dev/null   # WM_CLOSE
+  sleep 1
+fi
+read_controls
 click_control 16
 wait_scr 20
+[ "$(reg_value TextFileName)" = 1 ] || soft_fail "TextFileName stored as $(reg_value TextFileName)"
+[ "$(reg_value Font | cut -c1-8)" = F3FFFFFF ] || soft_fail "closing the font dialog changed Font"
 [ "$(reg_value Delay)" = 86400000 ] || soft_fail "Delay stored as $(reg_value Delay)"
 [ "$(reg_value Convert)" = 30000 ] || soft_fail "Convert stored as $(reg_value Convert)"
 

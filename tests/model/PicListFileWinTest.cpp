@@ -422,7 +422,10 @@ TEST_F(PicListFiles, RelinkRunsAlongsideReaders)
 TEST(NameOrderWin, SortKeysGiveTheOrderOfCompareString)
 {
     TStrings Names = {"b.jpg", "B.jpg", "a-b.jpg", "ab.jpg", "a b.jpg", "a_b.jpg", "a'b.jpg", "\xE9t\xE9.jpg",
-                      "ete.jpg", "Zebra.jpg", "10.jpg", "9.jpg", "~x.jpg", "[x].jpg", "\xC4pfel.jpg", "apfel.jpg"};
+                      "ete.jpg", "Zebra.jpg", "10.jpg", "9.jpg", "~x.jpg", "[x].jpg", "\xC4pfel.jpg", "apfel.jpg",
+                      // long keys, some longer than the first guess at their size
+                      std::string(300, 'a') + ".jpg", std::string(300, 'A') + "b.jpg", std::string(300, '\xE6') + ".jpg",
+                      std::string(299, '\xE6') + "\xC6.jpg", std::string(1000, '\xC4') + "x.jpg"};
     TStrings Sorted = Names;
     SortNames(Sorted);
     for (size_t I = 0; I + 1 < Sorted.size(); ++I)

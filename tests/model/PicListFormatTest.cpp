@@ -108,23 +108,29 @@ TEST(PicListFormat, RoundTripKeepsItemsFlagsAndNames)
     }
 }
 
-TEST(PicListFormat, WritesHeaderOnceAndNamesInChunks)
+// A save is a few large writes, however many names: each write but the last
+// fills a block of 1 MiB and goes past it by at most one name.
+TEST(PicListFormat, WritesInBlocksOfAMebibyte)
 {
+    constexpr size_t Block = 1 << 20;
     TPicList L;
-    TFolderItem It;
-    It.Path = "C:\\p";
-    for (int I = 0; I < 2000; ++I)
-        It.Files.push_back("C:\\p\\" + std::string(20, 'a') + std::to_string(I));  // about 50,000 bytes
-    L.AddItem(It);
+    for (int F = 0; F < 3; ++F) {
+        TFolderItem It;
+        It.Path = "C:\\p" + std::to_string(F);
+        for (int I = 0; I < 20000; ++I)
+            It.Files.push_back(It.Path + "\\" + std::string(20, 'a') + std::to_string(I));  // about 600,000 bytes
+        L.AddItem(It);
+    }
     TMemorySink S;
     ASSERT_TRUE(WritePicListStream(L, S));
-    ASSERT_GE(S.Writes.size(), 3u);
-    EXPECT_EQ(S.Writes[0], 6u);                // "PR" and version
-    EXPECT_EQ(S.Writes[1], 2u + 4 + 18);       // the whole record header
-    for (size_t I = 2; I + 1 < S.Writes.size(); ++I) {
-        EXPECT_GT(S.Writes[I], 10000u);
-        EXPECT_LT(S.Writes[I], 10100u);
-    }
+    ASSERT_EQ(S.Writes.size(), 2u);
+    EXPECT_GE(S.Writes[0], Block);
+    EXPECT_LT(S.Writes[0], Block + 40);
+    TMemorySink One;
+    L.Clear();
+    L.AddFolderItem("Root");
+    ASSERT_TRUE(WritePicListStream(L, One));
+    EXPECT_EQ(One.Writes.size(), 1u);
 }
 
 TEST(PicListFormat, RejectsAPathTooLongForItsHeader)

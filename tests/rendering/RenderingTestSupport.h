@@ -23,6 +23,7 @@
 #include "rendering/SlideshowHost.h"
 #include "rendering/engines/Abstract2DEngine.h"
 #include "rendering/engines/AbstractTexture.h"
+#include "rendering/engines/EngineStates.h"
 #include "rendering/engines/TexturedVertex.h"
 #include "services/Errors.h"
 #include "tests/support/ErrorOf.h"
@@ -89,6 +90,12 @@ inline std::string TextureName(const TAbstractTexture* T)
     return T ? "T" + std::to_string(static_cast<const TFakeTexture*>(T)->Id) : "none";
 }
 
+// How many vertices one primitive of a list of Type takes.
+inline uint32_t VerticesPerPrimitive(uint32_t Type)
+{
+    return Type == EngineState::PointList ? 1 : Type == EngineState::LineList ? 2 : 3;
+}
+
 // A 3D engine that records every call; Present draws the renderer's scene as
 // the Direct3D engine does. FrameCost: clock milliseconds one present takes.
 class TFake3DEngine : public TAbstract3DEngine {
@@ -139,7 +146,7 @@ public:
     {
         Calls.push_back("Draw " + std::to_string(Type) + " " + std::to_string(Count) + " " + std::to_string(Stride));
         const auto* First = static_cast<const TTexturedVertex*>(V);
-        Drawn.emplace_back(First, First + 3 * Count);
+        Drawn.emplace_back(First, First + VerticesPerPrimitive(Type) * Count);
     }
     void SetRenderState(uint32_t State, uint32_t Value) override
     {

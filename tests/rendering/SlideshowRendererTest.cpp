@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -96,7 +98,8 @@ public:
 
 class ShowLoop : public ::testing::Test {
 public:
-    void Make(bool AllMon, int32_t Delay = 5000, int32_t Convert = 1000, bool Transitions = true)
+    void Make(bool AllMon, int32_t Delay = 5000, int32_t Convert = 1000, bool Transitions = true,
+              const std::vector<std::string>& Only = {"Fade"})
     {
         // A case that runs several shows starts each one afresh.
         Global.SetStopping(false);
@@ -116,12 +119,15 @@ public:
         FillPictures(*Settings->PicList, 50);
         Settings->Delay = Delay;
         Settings->Convert = Convert;
-        if (!Transitions) {
-            // Every effect disabled: pictures change without a transition.
+        {
+            // Without transitions every effect is disabled and pictures change
+            // at once; with them, only Fade's two pairs: the cases time and
+            // count changes that each load a frame, which a two-phase pair
+            // would not.
             TState Dialog(&Global, Settings.get());
             TEffectCollection Collection(&Dialog, nullptr);
             for (auto& E : Collection.Effects)
-                E->SetAllEnabled(false);
+                E->SetAllEnabled(Transitions && std::find(Only.begin(), Only.end(), E->Name) != Only.end());
             Collection.SaveEnabled();
         }
         Sync = std::make_unique<TShowSyncronizer>(
@@ -454,6 +460,24 @@ TEST_F(ShowLoop, WithTransitionsEachChangeComesDelayAfterTheLastTransitionEnded)
             EXPECT_EQ(Loader->Loaded[I], static_cast<int32_t>(I));
         Manager.reset();
     }
+}
+
+TEST_F(ShowLoop, AfterAGrayScalePairTheSameFrameComesAgain)
+{
+    // Fade and the two-phase gray scale pairs: a change before a gray scale
+    // pair keeps the frame on screen instead of loading the next one.
+    Make(true, 1000, 300, true, {"Fade", "Gray scale"});
+    StopAt(60000);
+    Start();
+    R().Run();
+    const std::vector<int32_t>& Loaded = Loader->Loaded;
+    ASSERT_GE(Loaded.size(), 10u);
+    for (size_t I = 0; I < Loaded.size(); ++I)
+        EXPECT_EQ(Loaded[I], static_cast<int32_t>(I));
+    // More changes than loads: some changes repeated their frame.
+    std::set<int32_t> Pairs(ExecutedPairs.begin(), ExecutedPairs.end());
+    EXPECT_EQ(Pairs.size(), 4u);
+    EXPECT_LT(Loaded.size(), Changes().size());
 }
 
 TEST_F(ShowLoop, APauseKeepsTheDelayAlreadyElapsed)

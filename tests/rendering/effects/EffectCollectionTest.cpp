@@ -93,7 +93,7 @@ TEST(EffectCollection, TheTwelveEffectsInOrderWithTheirSubEffects)
     EXPECT_EQ(C->GetEffect(11)->GetSubEffectName(7), "Spiral in");
     EXPECT_EQ(C->GetEffect(8)->GetSubEffectName(3), "Horizontal (small)");
     // Only the drawn effects are chosen.
-    EXPECT_EQ(C->CandidateCount, 2);
+    EXPECT_EQ(C->CandidateCount, 20);
     EXPECT_EQ(ErrorOf([&] { C->GetEffect(12); }), "wrong index");
     EXPECT_EQ(ErrorOf([&] { C->GetEffect(-1); }), "wrong index");
 }
@@ -337,6 +337,26 @@ TEST(EffectCollection, ARequestedChangeAvoidsTwoPhasePairs)
     C->SelectNext();
     EXPECT_EQ(C->Current, Current);
     EXPECT_EQ(C->Next, Next);
+}
+
+TEST(EffectCollection, TheFirstChangeAvoidsATwoPhasePair)
+{
+    RandomSeed(6);
+    TCollectionRig Rig(OnlyPairs({{4, 0}, {4, 1}, {7, 0}, {7, 1}}));
+    for (int I = 0; I < 50; ++I) {
+        auto C = Rig.Make();
+        C->SelectNext();
+        C->AvoidTwoPhaseCurrent();
+        EXPECT_EQ(C->Candidates[C->Current].Effect, 4) << I;
+        EXPECT_EQ(C->CurrentEffect()->SubEffect, C->Candidates[C->Current].Sub);
+    }
+    // Only two-phase pairs: nothing to avoid them with.
+    TCollectionRig Gray(OnlyPairs({{7, 0}, {7, 1}}));
+    auto C = Gray.Make();
+    C->SelectNext();
+    const int32_t Current = C->Current;
+    C->AvoidTwoPhaseCurrent();
+    EXPECT_EQ(C->Current, Current);
 }
 
 TEST(EffectCollection, ThePreviewForcesAnEffectEnabledOrNot)

@@ -19,6 +19,7 @@
 #include "rendering/effects/EffectOwner.h"
 #include "rendering/engines/TextureManager.h"
 #include "tests/rendering/RenderingTestSupport.h"
+#include "tests/rendering/effects/RasterEngine.h"
 
 // Pixels are blue, green, red and a fourth byte of 0.
 constexpr uint32_t ColorBytes = 0x00FFFFFF;
@@ -60,7 +61,7 @@ struct TPacingStub {
     bool operator()(double Progress)
     {
         if (Calls++ == 0 && BeforeFirst)
-            BeforeFirst();
+            BeforeFirst(Progress);
         if (Progress == TSlideshowAbstractRenderer::RestartProgress) {
             ++Restarts;
             return true;
@@ -86,7 +87,7 @@ struct TPacingStub {
     int32_t Restarts = 0;
     std::function<void(double)> OnStep;
     // Runs at the first pacing call of any kind.
-    std::function<void()> BeforeFirst;
+    std::function<void(double Progress)> BeforeFirst;
     int32_t Calls = 0;
 };
 
@@ -132,54 +133,10 @@ struct TRig2D : TEffectOwner {
     std::unique_ptr<TSlideshow2DRenderer> Renderer;
 };
 
-// A 3D engine whose textures hold pixels (pitch: width x 4 + 16 bytes).
-class TLockable3DEngine : public TFake3DEngine {
-public:
-    using TFake3DEngine::TFake3DEngine;
-
-    TAbstractTexture* CreateTexture(int32_t W, int32_t H, int32_t L) override
-    {
-        TAbstractTexture* T = TFake3DEngine::CreateTexture(W, H, L);
-        Pixels[T].assign(static_cast<size_t>(PitchOf(W)) * H, 0);
-        return T;
-    }
-    void FreeTexture(TAbstractTexture*& T) override
-    {
-        Pixels.erase(T);
-        TFake3DEngine::FreeTexture(T);
-    }
-    bool LockTexture(TAbstractTexture* T, uint32_t Level, void*& Bits, int32_t& Pitch, const TTextureRect*,
-                     uint32_t Flags) override
-    {
-        Calls.push_back("Lock " + TextureName(T) + " " + std::to_string(Level) + " " + std::to_string(Flags));
-        Bits = Pixels.at(T).data();
-        Pitch = PitchOf(static_cast<TFakeTexture*>(T)->Width);
-        return true;
-    }
-    bool UnlockTexture(TAbstractTexture* T, uint32_t) override
-    {
-        Calls.push_back("Unlock " + TextureName(T));
-        return true;
-    }
-    uint32_t Texel(TAbstractTexture* T, int32_t X, int32_t Y)
-    {
-        uint32_t P;
-        std::memcpy(&P, Pixels.at(T).data() + static_cast<size_t>(Y) * PitchOf(static_cast<TFakeTexture*>(T)->Width) + X * 4, 4);
-        return P;
-    }
-    void SetTexel(TAbstractTexture* T, int32_t X, int32_t Y, uint32_t P)
-    {
-        std::memcpy(Pixels.at(T).data() + static_cast<size_t>(Y) * PitchOf(static_cast<TFakeTexture*>(T)->Width) + X * 4, &P, 4);
-    }
-    int32_t GetMaxPrimitiveCount() override { return MaxPrimitiveCount; }
-
-    static int32_t PitchOf(int32_t W) { return W * 4 + 16; }
-    std::map<TAbstractTexture*, std::vector<uint8_t>> Pixels;
-    int32_t MaxPrimitiveCount = 1000000;
-};
-
-// A screen on a recording 3D engine: the real 3D renderer on a fake clock, and
-// a driver that hands every frame to the running effect.
+// A screen on a 3D engine that draws into memory: the real 3D renderer on a
+// fake clock, and a driver that hands every frame to the running effect. The
+// screen and texture position 1 show the old picture, the picture bitmap
+// holds the new one; Progress records every paced progress.
 struct TRig3D : TEffectOwner, TSlideshowHost {
     TRig3D(int32_t W, int32_t H, int32_t Convert = 300) : Screen(W, H), Engine(Screen.State.get(), &Clock)
     {
@@ -189,8 +146,22 @@ struct TRig3D : TEffectOwner, TSlideshowHost {
             for (int32_t X = 0; X < W; ++X)
                 Screen.Pixels[static_cast<size_t>(Y) * W + X] = NewPixel(X, Y);
         Renderer = std::make_unique<TSlideshow3DRenderer>(&Engine, Screen.State.get());
-        Renderer->SetPacingServices(Clock.Services());
+        TPacingServices Services = Clock.Services();
+        Services.Paced = [this](double P) {
+            Progress.push_back(P);
+            if (OnPaced)
+                OnPaced(P);
+        };
+        Renderer->SetPacingServices(Services);
         Renderer->Slideshow = this;
+        TAbstractTexture* Current = Renderer->TextureManager->GetTexture(1);
+        for (int32_t Y = 0; Y < H; ++Y)
+            for (int32_t X = 0; X < W; ++X) {
+                Engine.SetTexel(Current, X, Y, OldPixel(X, Y));
+                Engine.Screen[static_cast<size_t>(Y) * W + X] = OldPixel(X, Y);
+            }
+        // The screen already shows the old picture: no clearing first.
+        Engine.ClearOnce = false;
     }
 
     void LoadFrame(TBitmap&) override {}
@@ -203,10 +174,17 @@ struct TRig3D : TEffectOwner, TSlideshowHost {
     TSlideshowAbstractRenderer* GetActiveRenderer() override { return Renderer.get(); }
     bool GetNoTransition() override { return false; }
     bool GetRequestActive() override { return false; }
+    // The texel of texture position Position at (X, Y).
+    uint32_t Texel(int32_t Position, int32_t X, int32_t Y)
+    {
+        return Engine.Texel(Renderer->TextureManager->GetTexture(Position), X, Y);
+    }
 
     TScreen Screen;
     TFakeClock Clock;
-    TLockable3DEngine Engine;
+    TRaster3DEngine Engine;
     std::unique_ptr<TSlideshow3DRenderer> Renderer;
     TAbstractEffect* Effect = nullptr;
+    std::vector<double> Progress;
+    std::function<void(double)> OnPaced;
 };
