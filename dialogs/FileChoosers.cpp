@@ -9,6 +9,7 @@
 #include "dialogs/SettingsDialog.h"
 #include "imaging/plugins/PluginManager.h"
 #include "services/Errors.h"
+#include "services/Globals.h"
 #include "services/Registry.h"
 #include "services/UiUtils.h"
 
@@ -88,7 +89,7 @@ std::vector<std::string> OpenPhotoDialog()
     if (!GetOpenFileNameA(&Open)) {
         const DWORD Error = CommDlgExtendedError();
         if (Error == FNERR_BUFFERTOOSMALL) {
-            ShowMessage("Too many files were selected at once. Please choose fewer files.");
+            ShowMessageHook("Too many files were selected at once. Please choose fewer files.");
             return {};
         }
         if (Error != 0)

@@ -5,6 +5,7 @@
 #include "dialogs/toolkit/FocusTable.h"
 #include "model/Settings.h"
 #include "services/CallbackGuard.h"
+#include "services/Globals.h"
 #include "services/UiUtils.h"
 
 namespace {
@@ -97,7 +98,7 @@ bool ImagesPerScreenDialogOK()
     for (int32_t Id : LayoutIds)
         Any = Any || Checked(Id);
     if (!Any) {
-        ShowMessage("At least one checkbox must be checked");
+        ShowMessageHook("At least one checkbox must be checked");
         return false;
     }
     Edited->RandomScreensLast = -1;

@@ -42,16 +42,16 @@ HWND CreateSubDialogWindow(const char* ClassName, const char* Caption, HWND Owne
 
 void RunSubDialogLoop(HWND Dialog)
 {
+    // Also checked before waiting: a message that IsDialogMessage handled may
+    // have closed the window, and no further message need ever come.
     MSG Msg;
-    while (GetMessageA(&Msg, nullptr, 0, 0) > 0) {
+    while (IsWindow(Dialog) && GetMessageA(&Msg, nullptr, 0, 0) > 0) {
         if (!IsWindow(Dialog))
             break;
         if (IsDialogMessageA(Dialog, &Msg))
             continue;
         TranslateMessage(&Msg);
         DispatchMessageA(&Msg);
-        if (!IsWindow(Dialog))
-            break;
     }
 }
 
