@@ -128,6 +128,8 @@ void DrainNodes(DWORD SliceMs)
     if (Draining || !FillRunning)
         return;
     Draining = true;
+    // One repaint after the slice instead of one per node.
+    SendMessageA(Tree(), WM_SETREDRAW, FALSE, 0);
     const DWORD Start = GetTickCount();
     for (;;) {
         std::deque<TFillNode> Batch;
@@ -147,6 +149,7 @@ void DrainNodes(DWORD SliceMs)
         if (SliceMs && GetTickCount() - Start >= SliceMs)
             break;
     }
+    SendMessageA(Tree(), WM_SETREDRAW, TRUE, 0);
     Draining = false;
     bool Empty;
     {
@@ -178,7 +181,9 @@ void ClearTree()
 {
     HWND T = Tree();
     TreeView_SelectItem(T, nullptr);
+    SendMessageA(T, WM_SETREDRAW, FALSE, 0);
     TreeView_DeleteAllItems(T);
+    SendMessageA(T, WM_SETREDRAW, TRUE, 0);
     TPicList& Pics = List();
     for (int32_t I = 1; I < Pics.ItemCount(); ++I)
         Pics.GetItemPtr(I)->TreeItem = 0;
