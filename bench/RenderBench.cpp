@@ -18,7 +18,7 @@
 #include "rendering/engines/Abstract3DEngine.h"
 #include "rendering/engines/AbstractTexture.h"
 #include "rendering/engines/GdiEngine.h"
-#include "services/WindowDC.h"
+#include "services/WinHandles.h"
 
 namespace {
 

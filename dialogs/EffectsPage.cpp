@@ -10,7 +10,7 @@
 #include "dialogs/SettingsDialogBuild.h"
 #include "dialogs/toolkit/Controls.h"
 #include "dialogs/toolkit/Subclassing.h"
-#include "services/CallbackGuard.h"
+#include "services/Boundary.h"
 #include "shell/Monitors.h"
 
 namespace {
@@ -40,7 +40,7 @@ void BuildEffectsPage(HWND Page)
     TDialogControls& C = DialogControls;
     C.EffectsTree = CreateCheckTree(Page, DialogId::EffectsTree, "Tree Effects", 16, 20, 220, 225);
     C.EffectPanel = CreateEffectPanel(Page, DialogId::EffectPanel, 256, 20, 300, 225,
-                                      GuardedWindowProc<EffectPanelPaintProc>);
+                                      ReportingWindowProc<EffectPanelPaintProc>);
     CreateButton(Page, DialogId::SelectAll, "Select all", 21, 255, 90, 23);
     CreateButton(Page, DialogId::SelectNone, "Select none", 131, 255, 90, 23);
     C.UseD3D = CreateCheckBox(Page, DialogId::UseD3D, "Use D3D", 26, 296, 90, 16);

@@ -7,7 +7,7 @@
 #include "dialogs/toolkit/FocusTable.h"
 #include "model/PicList.h"
 #include "model/Settings.h"
-#include "services/CallbackGuard.h"
+#include "services/Boundary.h"
 #include "services/UiUtils.h"
 #include "services/ValueFunctions.h"
 
@@ -53,7 +53,7 @@ HWND FilterEditY() { return EditY; }
 void RunFilterDialog(HWND Owner)
 {
     Parent = Owner;
-    if (!RegisterSubDialogClass(ClassName, GuardedWindowProc<DialogMessage>, Registered)) {
+    if (!RegisterSubDialogClass(ClassName, ReportingWindowProc<DialogMessage>, Registered)) {
         MessageBoxA(nullptr, "Register class failed", nullptr, MB_OK);
         return;
     }

@@ -4,7 +4,7 @@
 #include "dialogs/toolkit/Controls.h"
 #include "dialogs/toolkit/FocusTable.h"
 #include "model/Settings.h"
-#include "services/CallbackGuard.h"
+#include "services/Boundary.h"
 #include "services/Globals.h"
 #include "services/UiUtils.h"
 
@@ -70,7 +70,7 @@ void ShowImagesPerScreenDialog(HWND Owner, TSettings* Settings)
 {
     Parent = Owner;
     Edited = Settings;
-    if (!RegisterSubDialogClass(ClassName, GuardedWindowProc<DialogMessage>, Registered)) {
+    if (!RegisterSubDialogClass(ClassName, ReportingWindowProc<DialogMessage>, Registered)) {
         MessageBoxA(nullptr, "Register class failed", nullptr, MB_OK);
         return;
     }

@@ -10,7 +10,7 @@
 #include "model/ListChanges.h"
 #include "model/PicList.h"
 #include "model/Settings.h"
-#include "services/CallbackGuard.h"
+#include "services/Boundary.h"
 #include "services/Errors.h"
 #include "services/Platform.h"
 #include "services/UiUtils.h"
@@ -162,7 +162,7 @@ void DrainNodes(DWORD SliceMs)
 
 void CALLBACK FillTimer(HWND, UINT, UINT_PTR, DWORD) noexcept
 {
-    GuardCallback([] { DrainNodes(InsertSliceMs); });
+    ReportingErrors([] { DrainNodes(InsertSliceMs); });
 }
 
 // Waits for the fill thread to end, handling the thread's messages meanwhile.
@@ -230,7 +230,7 @@ void StartPhotoTreeFill(bool Async)
         return;
     }
     DWORD Id = 0;
-    FillThread.Reset(CreateThread(nullptr, FillThreadStackSize, &GuardedThreadEntry<FillThreadBody>, nullptr,
+    FillThread.Reset(CreateThread(nullptr, FillThreadStackSize, &ReportingThreadEntry<FillThreadBody>, nullptr,
                                   STACK_SIZE_PARAM_IS_A_RESERVATION, &Id));
     if (!FillThread) {
         // No thread: the fill runs here.

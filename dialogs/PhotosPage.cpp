@@ -20,7 +20,7 @@
 #include "imaging/Bitmap.h"
 #include "model/PicList.h"
 #include "model/Settings.h"
-#include "services/CallbackGuard.h"
+#include "services/Boundary.h"
 
 namespace {
 bool PropertiesFolderMode = false;
@@ -203,7 +203,7 @@ void BuildPhotosPage(HWND Page)
     C.AddPhoto = CreateButton(C.PhotosGroup, DialogId::AddPhoto, "Add photo", 10, 306, 90, 20);
     CreateButton(C.PhotosGroup, DialogId::Filter, "Filter...", 110, 306, 90, 20);
     C.PicturePanel = CreatePicturePanel(Page, DialogId::PicturePanel, 236, 20, PreviewWidth(), PreviewHeight(),
-                                        GuardedWindowProc<PicturePanelMessage>);
+                                        ReportingWindowProc<PicturePanelMessage>);
     C.PropertiesGroup = CreateGroupBox(Page, DialogId::None, "Image properties", 226, 275, 340, 88);
     C.WidthLabel = CreateLabel(C.PropertiesGroup, DialogId::None, "Width : ", 20, 20, 120, 20);
     C.HeightLabel = CreateLabel(C.PropertiesGroup, DialogId::None, "Height : ", 20, 43, 120, 20);

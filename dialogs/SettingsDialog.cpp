@@ -30,16 +30,16 @@
 #include "model/Settings.h"
 #include "model/State.h"
 #include "rendering/effects/EffectCollection.h"
-#include "services/crash/BugReport.h"
-#include "services/CallbackGuard.h"
+#include "services/Boundary.h"
 #include "services/DataPath.h"
 #include "services/Globals.h"
 #include "services/LogWriter.h"
 #include "services/Registry.h"
 #include "services/RunStatistics.h"
 #include "services/ValueFunctions.h"
+#include "services/WinHandles.h"
 #include "services/WindowClasses.h"
-#include "services/WindowDC.h"
+#include "services/crash/BugReport.h"
 #include "shell/MainShow.h"
 
 std::unique_ptr<TGlobalSettings> DialogGlobalSettings;
@@ -477,19 +477,15 @@ HWND CreateSettingsDialogWindow(int32_t Width, int32_t Height)
 
 LRESULT CALLBACK SettingsDialogWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    try {
-        return DialogMessage(Wnd, Msg, WParam, LParam);
-    } catch (...) {
-        ReportDialogError(std::current_exception());
-    }
-    return 0;
+    // The error report is the dialog's own (ReportDialogError) once the dialog is open.
+    return ReportingErrors([&] { return DialogMessage(Wnd, Msg, WParam, LParam); }, LRESULT(0));
 }
 
 bool OpenSettingsDialog()
 {
     WriteLog("Start option, ver: " + VersionString());
     ErrorContextFlags |= SettingsDialogErrorFlag;
-    SetCallbackErrorHandler(ReportDialogError);
+    SetErrorReport(ReportDialogError);
     GetDialogSettingsHook = GetDialogSettings;
     GetDialogWindowHook = GetDialogWindow;
     InstallPreviewHooks();

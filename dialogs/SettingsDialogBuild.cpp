@@ -14,7 +14,7 @@
 #include "dialogs/toolkit/VisualStyles.h"
 #include "services/Errors.h"
 #include "services/UiUtils.h"
-#include "services/WindowDC.h"
+#include "services/WinHandles.h"
 
 TDialogControls DialogControls;
 TmyTabControl* MainTab = nullptr;

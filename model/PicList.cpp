@@ -140,7 +140,7 @@ int32_t TPicList::ItemCount() const
     return static_cast<int32_t>(Items.size());
 }
 
-const TFolderItem& TPicList::GetItem(int32_t Index) const
+TFolderItem TPicList::GetItem(int32_t Index) const
 {
     PlatformLockGuard G(Guard);
     return Item(Index);

@@ -44,8 +44,9 @@ public:
     int32_t LocatePicture(int32_t Index, const std::string& Name, int32_t& Pos) const;
 
     int32_t ItemCount() const;
-    // The item's record; an index outside the items is the list's index error.
-    const TFolderItem& GetItem(int32_t Index) const;
+    // Any thread: a copy of the item's record; an index outside the items is
+    // the list's index error.
+    TFolderItem GetItem(int32_t Index) const;
     TFolderItem* GetItemPtr(int32_t Index);
 
     void SetOptions(bool IncludeSubfolders, const TStrings& Extensions);

@@ -2,7 +2,7 @@
 
 #include "imaging/Bitmap.h"
 #include "rendering/ScreenGrab.h"
-#include "services/WindowDC.h"
+#include "services/WinHandles.h"
 
 TScreenGrab DefaultScreenGrab()
 {

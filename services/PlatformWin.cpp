@@ -3,8 +3,36 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 namespace {
-CRITICAL_SECTION* Section(void* Impl) { return static_cast<CRITICAL_SECTION*>(Impl); }
+
+// The lock is a critical section. A critical section has no timed enter, so a
+// timed wait sleeps on an event that Leave sets while someone waits; the event
+// is made by the first timed wait.
+struct TLockImpl {
+    CRITICAL_SECTION Section;
+    std::atomic<LONG> TimedWaiters{0};
+    std::atomic<HANDLE> Left{nullptr};
+};
+
+TLockImpl& Of(void* Impl) { return *static_cast<TLockImpl*>(Impl); }
+
+// The lock's event (auto-reset), made once; null when the system refuses one.
+HANDLE LeftEvent(TLockImpl& L)
+{
+    HANDLE Event = L.Left.load();
+    if (Event)
+        return Event;
+    HANDLE Made = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (!Made)
+        return nullptr;
+    if (L.Left.compare_exchange_strong(Event, Made))
+        return Made;
+    CloseHandle(Made);
+    return Event;
+}
+
 }  // namespace
 
 uint32_t PlatformTickCount() { return GetTickCount(); }
@@ -39,26 +67,53 @@ char PlatformDecimalSeparator()
     return '.';
 }
 
-PlatformLock::PlatformLock() : Impl(new CRITICAL_SECTION) { InitializeCriticalSection(Section(Impl)); }
+PlatformLock::PlatformLock() : Impl(new TLockImpl) { InitializeCriticalSection(&Of(Impl).Section); }
 
 PlatformLock::~PlatformLock()
 {
-    DeleteCriticalSection(Section(Impl));
-    delete Section(Impl);
+    TLockImpl& L = Of(Impl);
+    DeleteCriticalSection(&L.Section);
+    if (HANDLE Event = L.Left.load())
+        CloseHandle(Event);
+    delete &L;
 }
 
-void PlatformLock::Enter() { EnterCriticalSection(Section(Impl)); }
-void PlatformLock::Leave() { LeaveCriticalSection(Section(Impl)); }
-bool PlatformLock::TryEnter() { return TryEnterCriticalSection(Section(Impl)) != 0; }
+void PlatformLock::Enter() { EnterCriticalSection(&Of(Impl).Section); }
+
+void PlatformLock::Leave()
+{
+    TLockImpl& L = Of(Impl);
+    LeaveCriticalSection(&L.Section);
+    if (L.TimedWaiters.load() > 0)
+        if (HANDLE Event = L.Left.load())
+            SetEvent(Event);
+}
+
+bool PlatformLock::TryEnter() { return TryEnterCriticalSection(&Of(Impl).Section) != 0; }
 
 bool PlatformLock::TryEnterFor(uint32_t Ms)
 {
+    if (TryEnter())
+        return true;
+    TLockImpl& L = Of(Impl);
+    HANDLE Event = LeftEvent(L);
     const DWORD Start = GetTickCount();
+    // Counted before the next try: a Leave after that try sees the waiter and
+    // sets the event, one before it lets the try succeed.
+    L.TimedWaiters.fetch_add(1);
+    bool Entered = false;
     for (;;) {
-        if (TryEnter())
-            return true;
-        if (GetTickCount() - Start >= Ms)
-            return false;
-        Sleep(10);
+        if (TryEnter()) {
+            Entered = true;
+            break;
+        }
+        const DWORD Spent = GetTickCount() - Start;
+        if (Spent >= Ms)
+            break;
+        // Without an event the wait falls back to short sleeps.
+        if (!Event || WaitForSingleObject(Event, Ms - Spent) == WAIT_FAILED)
+            Sleep(1);
     }
+    L.TimedWaiters.fetch_sub(1);
+    return Entered;
 }

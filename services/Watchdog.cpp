@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "services/Boundary.h"
 #include "services/Errors.h"
 #include "services/LogWriter.h"
 #include "services/ThreadState.h"
-#include "services/crash/BugReport.h"
 
 TWatchState WatchState;
 std::atomic<uint8_t> ShowClosing{0};
@@ -21,28 +21,7 @@ int32_t NoRunningShows(HANDLE& ThreadHandle, int32_t& ScreenIndex)
     return 0;
 }
 
-void LogAndExit(const std::string& Msg, HANDLE)
-{
-    WriteLog(Msg);
-    ExitProcess(ReportExitCode);
-}
-
-void LogErrorAndExit(std::exception_ptr Error)
-{
-    std::string Msg = "unknown exception";
-    try {
-        if (Error)
-            std::rethrow_exception(Error);
-    } catch (const std::exception& E) {
-        Msg = E.what();
-    } catch (...) {
-    }
-    LogAndExit("Watchdog thread: " + Msg, nullptr);
-}
-
 std::atomic<TRunningShowsQuery> RunningShowsQuery{NoRunningShows};
-std::atomic<TFrozenThreadReport> FrozenThreadReport{LogAndExit};
-std::atomic<TThreadErrorReport> ThreadErrorReport{LogErrorAndExit};
 
 bool IsRenderSlot(int32_t Slot) { return Slot >= 0 && Slot < WatchRenderSlots; }
 
@@ -119,15 +98,6 @@ void ReportShowNotQuit(TWatchState& W, TWatchdogEnv& Env, uint32_t Start, bool W
     Env.ReportFrozen(Msg, Thread);
 }
 
-void HandOnThreadError(std::exception_ptr Error) noexcept
-{
-    try {
-        ThreadErrorReport.load()(Error);
-    } catch (...) {
-        LogErrorAndExit(std::current_exception());
-    }
-}
-
 DWORD WINAPI WatchdogThreadProc(LPVOID)
 {
     InitThreadState(-1);
@@ -139,8 +109,6 @@ DWORD WINAPI WatchdogThreadProc(LPVOID)
 }  // namespace
 
 void SetRunningShowsQuery(TRunningShowsQuery Query) { RunningShowsQuery = Query ? Query : NoRunningShows; }
-void SetFrozenThreadReport(TFrozenThreadReport Report) { FrozenThreadReport = Report ? Report : LogAndExit; }
-void SetThreadErrorReport(TThreadErrorReport Report) { ThreadErrorReport = Report ? Report : LogErrorAndExit; }
 
 void WatchAddThread(int32_t Slot, HANDLE Handle)
 {
@@ -275,7 +243,7 @@ int32_t TWatchdogEnv::RunningShows(HANDLE& ThreadHandle, int32_t& ScreenIndex)
     return RunningShowsQuery.load()(ThreadHandle, ScreenIndex);
 }
 
-void TWatchdogEnv::ReportFrozen(const std::string& Msg, HANDLE Thread) { FrozenThreadReport.load()(Msg, Thread); }
+void TWatchdogEnv::ReportFrozen(const std::string& Msg, HANDLE Thread) { ::ReportFrozen(Msg, Thread); }
 
 bool WatchdogRound(TWatchState& W, TWatchdogEnv& Env)
 {
@@ -350,9 +318,5 @@ void RunWatchdog(TWatchState& W, TWatchdogEnv& Env)
 
 void WatchdogThreadBody(TWatchState& W, TWatchdogEnv& Env) noexcept
 {
-    try {
-        RunWatchdog(W, Env);
-    } catch (...) {
-        HandOnThreadError(std::current_exception());
-    }
+    ReportingErrors([&] { RunWatchdog(W, Env); });
 }

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <string>
 
 #include "services/Heartbeat.h"
@@ -78,18 +77,9 @@ extern int32_t LastMonitor;
 // with the render-thread handle and screen index of the first of them.
 // Until one is installed there is no running show (0, null, -1).
 using TRunningShowsQuery = int32_t (*)(HANDLE& ThreadHandle, int32_t& ScreenIndex);
-// The crash report's report of a thread that stopped answering; it ends the
-// process. Until one is installed the message is logged and the process ends
-// with exit code 217.
-using TFrozenThreadReport = void (*)(const std::string& Msg, HANDLE Thread);
-// The crash report's handling of an exception that reached the watchdog
-// thread's entry; it ends the process. The default logs the message and ends
-// the process with exit code 217.
-using TThreadErrorReport = void (*)(std::exception_ptr Error);
-// Null restores the default.
+// Null restores the default. The watchdog's reports go where
+// services/Boundary.h says.
 void SetRunningShowsQuery(TRunningShowsQuery Query);
-void SetFrozenThreadReport(TFrozenThreadReport Report);
-void SetThreadErrorReport(TThreadErrorReport Report);
 
 // Registration (main thread).
 // Watches the render thread Handle in Slot; a null Handle is the internal
@@ -126,7 +116,7 @@ public:
     virtual void PostPing(HWND Wnd);
     // The installed running-shows query.
     virtual int32_t RunningShows(HANDLE& ThreadHandle, int32_t& ScreenIndex);
-    // The installed frozen-thread report.
+    // The frozen-thread report (services/Boundary.h).
     virtual void ReportFrozen(const std::string& Msg, HANDLE Thread);
 };
 
@@ -136,5 +126,6 @@ bool WatchdogRound(TWatchState& W, TWatchdogEnv& Env);
 // parent window is gone), then the closing phase and its report. Returns early
 // when a stop is requested or a report returns. Internal errors raise.
 void RunWatchdog(TWatchState& W, TWatchdogEnv& Env);
-// RunWatchdog with every exception caught and handed to the thread-error report.
+// RunWatchdog at the thread's boundary: an exception goes to the error report
+// (services/Boundary.h).
 void WatchdogThreadBody(TWatchState& W, TWatchdogEnv& Env) noexcept;

@@ -1,107 +1,85 @@
-// Owners of Win32 handles: each releases its handle when it goes out of scope.
+// Owners of Win32 handles (services/UniqueOwner.h), one deleter for each way a
+// handle is given back.
 #pragma once
 
 #include <windows.h>
 
-#include <utility>
+#include "services/UniqueOwner.h"
 
-// A handle closed with CloseHandle; Invalid is the value that means "none".
-template <HANDLE (*InvalidValue)()>
-class BasicHandle {
-public:
-    BasicHandle() : H(InvalidValue()) {}
-    explicit BasicHandle(HANDLE Value) : H(Value) {}
-    ~BasicHandle() { Reset(); }
-    BasicHandle(BasicHandle&& Other) noexcept : H(Other.Release()) {}
-    BasicHandle& operator=(BasicHandle&& Other) noexcept
-    {
-        if (this != &Other)
-            Reset(Other.Release());
-        return *this;
-    }
-    BasicHandle(const BasicHandle&) = delete;
-    BasicHandle& operator=(const BasicHandle&) = delete;
-
-    HANDLE Get() const { return H; }
-    bool Valid() const { return H != InvalidValue() && H != nullptr; }
-    explicit operator bool() const { return Valid(); }
-    HANDLE Release() { return std::exchange(H, InvalidValue()); }
-    void Reset(HANDLE Value = InvalidValue())
-    {
-        if (Valid())
-            CloseHandle(H);
-        H = Value;
-    }
-
-private:
-    HANDLE H;
+struct CloseKernelHandle {
+    static HANDLE None() { return nullptr; }
+    void operator()(HANDLE H) const { CloseHandle(H); }
 };
-
-inline HANDLE NullHandleValue() { return nullptr; }
-inline HANDLE InvalidHandleValue() { return INVALID_HANDLE_VALUE; }
+struct CloseFileHandle {
+    static HANDLE None() { return INVALID_HANDLE_VALUE; }
+    void operator()(HANDLE H) const { CloseHandle(H); }
+};
+struct CloseFind {
+    static HANDLE None() { return INVALID_HANDLE_VALUE; }
+    void operator()(HANDLE H) const { FindClose(H); }
+};
+struct CloseRegKey {
+    static HKEY None() { return nullptr; }
+    void operator()(HKEY K) const { RegCloseKey(K); }
+};
+struct FreeModule {
+    static HMODULE None() { return nullptr; }
+    void operator()(HMODULE M) const { FreeLibrary(M); }
+};
+// Windows the system destroyed already (a parent's end takes its children) are
+// left alone.
+struct DestroyOwnedWindow {
+    static HWND None() { return nullptr; }
+    void operator()(HWND W) const
+    {
+        if (IsWindow(W))
+            DestroyWindow(W);
+    }
+};
+template <typename T>
+struct DeleteGdiObject {
+    static T None() { return nullptr; }
+    void operator()(T H) const { DeleteObject(H); }
+};
+struct DeleteMemoryDC {
+    static HDC None() { return nullptr; }
+    void operator()(HDC DC) const { DeleteDC(DC); }
+};
+struct ReleaseWindowDC {
+    static HDC None() { return nullptr; }
+    void operator()(HDC DC) const { ReleaseDC(Wnd, DC); }
+    HWND Wnd = nullptr;
+};
 
 // Threads, processes and other kernel objects (NULL when none).
-using UniqueHandle = BasicHandle<NullHandleValue>;
+using UniqueHandle = UniqueOwner<HANDLE, CloseKernelHandle>;
 // Files (INVALID_HANDLE_VALUE when none).
-using UniqueFile = BasicHandle<InvalidHandleValue>;
-
+using UniqueFile = UniqueOwner<HANDLE, CloseFileHandle>;
 // A directory search started with FindFirstFileA.
-class UniqueFind {
-public:
-    explicit UniqueFind(HANDLE Value) : H(Value) {}
-    ~UniqueFind()
-    {
-        if (Valid())
-            FindClose(H);
-    }
-    UniqueFind(const UniqueFind&) = delete;
-    UniqueFind& operator=(const UniqueFind&) = delete;
-    HANDLE Get() const { return H; }
-    bool Valid() const { return H != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE H;
-};
-
+using UniqueFind = UniqueOwner<HANDLE, CloseFind>;
 // An open registry key.
-class UniqueRegKey {
-public:
-    UniqueRegKey() = default;
-    ~UniqueRegKey() { Reset(); }
-    UniqueRegKey(const UniqueRegKey&) = delete;
-    UniqueRegKey& operator=(const UniqueRegKey&) = delete;
-    HKEY Get() const { return K; }
-    HKEY* Receive()
-    {
-        Reset();
-        return &K;
-    }
-    bool Valid() const { return K != nullptr; }
-    void Reset()
-    {
-        if (K)
-            RegCloseKey(K);
-        K = nullptr;
-    }
+using UniqueRegKey = UniqueOwner<HKEY, CloseRegKey>;
+// A loaded module.
+using UniqueModule = UniqueOwner<HMODULE, FreeModule>;
+// A window destroyed with its owner unless it is gone already.
+using UniqueWindow = UniqueOwner<HWND, DestroyOwnedWindow>;
 
-private:
-    HKEY K = nullptr;
+// A window's device context taken with GetDC and given back with ReleaseDC.
+class UniqueWindowDC : public UniqueOwner<HDC, ReleaseWindowDC> {
+public:
+    UniqueWindowDC() = default;
+    // Wnd null: the whole screen.
+    explicit UniqueWindowDC(HWND Wnd) : UniqueOwner(GetDC(Wnd), ReleaseWindowDC{Wnd}) {}
 };
 
-// A loaded module.
-class UniqueModule {
-public:
-    explicit UniqueModule(HMODULE Value = nullptr) : M(Value) {}
-    ~UniqueModule()
-    {
-        if (M)
-            FreeLibrary(M);
-    }
-    UniqueModule(const UniqueModule&) = delete;
-    UniqueModule& operator=(const UniqueModule&) = delete;
-    HMODULE Get() const { return M; }
-    explicit operator bool() const { return M != nullptr; }
+// Pens, brushes, fonts and bitmaps, deleted with DeleteObject.
+using UniquePen = UniqueOwner<HPEN, DeleteGdiObject<HPEN>>;
+using UniqueBrush = UniqueOwner<HBRUSH, DeleteGdiObject<HBRUSH>>;
+using UniqueFont = UniqueOwner<HFONT, DeleteGdiObject<HFONT>>;
+using UniqueBitmap = UniqueOwner<HBITMAP, DeleteGdiObject<HBITMAP>>;
 
-private:
-    HMODULE M;
+// A memory device context compatible with the screen, deleted with DeleteDC.
+class UniqueMemoryDC : public UniqueOwner<HDC, DeleteMemoryDC> {
+public:
+    UniqueMemoryDC() : UniqueOwner(CreateCompatibleDC(nullptr)) {}
 };

@@ -1,6 +1,6 @@
 #include "shell/CoverWindow.h"
 
-#include "services/CallbackGuard.h"
+#include "services/Boundary.h"
 #include "services/Errors.h"
 
 #include <string>
@@ -19,7 +19,7 @@ void RegisterCoverClass()
 {
     WNDCLASSA Class{};
     Class.style = CS_HREDRAW | CS_VREDRAW;
-    Class.lpfnWndProc = &GuardedWindowProc<BlackWindowProc>;
+    Class.lpfnWndProc = &ReportingWindowProc<BlackWindowProc>;
     Class.hInstance = GetModuleHandleA(nullptr);
     Class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
     Class.hCursor = nullptr;

@@ -2,42 +2,10 @@
 // full-screen show, and the start-up of the monitor list they are placed by.
 #pragma once
 
+#include "services/WinHandles.h"
 #include "shell/Monitors.h"
 
 #include <windows.h>
-
-#include <utility>
-
-// A window destroyed with its owner unless it is gone already.
-class UniqueWindow {
-public:
-    UniqueWindow() = default;
-    explicit UniqueWindow(HWND Value) : W(Value) {}
-    ~UniqueWindow() { Reset(); }
-    UniqueWindow(UniqueWindow&& Other) noexcept : W(Other.Release()) {}
-    UniqueWindow& operator=(UniqueWindow&& Other) noexcept
-    {
-        if (this != &Other)
-            Reset(Other.Release());
-        return *this;
-    }
-    UniqueWindow(const UniqueWindow&) = delete;
-    UniqueWindow& operator=(const UniqueWindow&) = delete;
-
-    HWND Get() const { return W; }
-    explicit operator bool() const { return W != nullptr; }
-    // Gives up ownership: the window is not destroyed here.
-    HWND Release() { return std::exchange(W, nullptr); }
-    void Reset(HWND Value = nullptr)
-    {
-        if (W && IsWindow(W))
-            DestroyWindow(W);
-        W = Value;
-    }
-
-private:
-    HWND W = nullptr;
-};
 
 // The cover window of each monitor, by monitor index; empty where none exists.
 extern UniqueWindow BlackWindows[MaxMonitors];

@@ -8,13 +8,13 @@
 #include "model/Settings.h"
 #include "model/State.h"
 #include "rendering/ShowSyncronizer.h"
+#include "services/Boundary.h"
 #include "services/DataPath.h"
 #include "services/Errors.h"
 #include "services/Globals.h"
 #include "services/LogWriter.h"
 #include "services/ProgramKey.h"
 #include "services/Watchdog.h"
-#include "shell/CarriedError.h"
 #include "shell/CoverWindow.h"
 #include "shell/ShowScreenSaver.h"
 #include "shell/Wallpaper.h"
@@ -337,7 +337,7 @@ void RunMainLoop(TMainShow& Show)
                 TranslateMessage(&Msg);
                 DispatchMessageA(&Msg);
             }
-            RethrowCarriedError();
+            RaiseHeldError();
             if (Show.AllShowsFinished())
                 break;
         }
@@ -422,7 +422,7 @@ std::string DescribeShows()
 
 LRESULT MainShowWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    return CarryingErrors(
+    return HoldingErrors(
         [&] {
             TMainShow* Show = MainShow.load();
             TShow* First = Show ? Show->FirstShow() : nullptr;

@@ -2,37 +2,20 @@
 // looked up at run time; without them the list holds the primary screen only.
 #include "shell/Monitors.h"
 
+#include "services/Boundary.h"
 #include "services/LogWriter.h"
-#include "services/WinHandles.h"
+#include "services/RunTimeLinks.h"
 
 #include <windows.h>
 
-#include <exception>
-
 namespace {
 
-using TGetMonitorInfoA = BOOL(WINAPI*)(HMONITOR, LPMONITORINFO);
-using TEnumDisplayMonitors = BOOL(WINAPI*)(HDC, LPCRECT, MONITORENUMPROC, LPARAM);
-using TEnumDisplayDevicesA = BOOL(WINAPI*)(LPCSTR, DWORD, PDISPLAY_DEVICEA, DWORD);
-
-struct TMultiMonitorApi {
-    TGetMonitorInfoA GetMonitorInfo = nullptr;
-    TEnumDisplayMonitors EnumMonitors = nullptr;
-    TEnumDisplayDevicesA EnumDevices = nullptr;
-};
-
+static_assert(MirroringDriverFlag == DISPLAY_DEVICE_MIRRORING_DRIVER, "the mirroring flag is the SDK's");
 
 struct TEnumContext {
     const TMultiMonitorApi* Api;
     std::vector<TMonitorRecord> Found;
-    std::exception_ptr Error;
 };
-
-template <typename Fn>
-Fn Lookup(HMODULE Module, const char* Name)
-{
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(Module, Name)));
-}
 
 // The state flags of the display device named DeviceName; Found is false when
 // no device carries that name.
@@ -76,34 +59,25 @@ void AddMonitor(TEnumContext& Context, HMONITOR Monitor)
     Context.Found.push_back(Record);
 }
 
+// An error stops the enumeration and is raised again once it has returned.
 BOOL CALLBACK MonitorEnumProc(HMONITOR Monitor, HDC, LPRECT, LPARAM Param) noexcept
 {
-    auto& Context = *reinterpret_cast<TEnumContext*>(Param);
-    if (Context.Error)
-        return TRUE;
-    try {
-        AddMonitor(Context, Monitor);
-    } catch (...) {
-        Context.Error = std::current_exception();
-    }
-    return TRUE;
+    return HoldingErrors(
+        [&] {
+            AddMonitor(*reinterpret_cast<TEnumContext*>(Param), Monitor);
+            return TRUE;
+        },
+        FALSE);
 }
 
 std::vector<TMonitorRecord> EnumerateMonitors()
 {
-    UniqueModule User32(LoadLibraryA("user32.dll"));
-    if (!User32)
+    const TMultiMonitorApi Api;
+    if (!Api.Complete())
         return {};
-    TMultiMonitorApi Api;
-    Api.GetMonitorInfo = Lookup<TGetMonitorInfoA>(User32.Get(), "GetMonitorInfoA");
-    Api.EnumMonitors = Lookup<TEnumDisplayMonitors>(User32.Get(), "EnumDisplayMonitors");
-    Api.EnumDevices = Lookup<TEnumDisplayDevicesA>(User32.Get(), "EnumDisplayDevicesA");
-    if (!Api.GetMonitorInfo || !Api.EnumMonitors || !Api.EnumDevices)
-        return {};
-    TEnumContext Context{&Api, {}, nullptr};
+    TEnumContext Context{&Api, {}};
     Api.EnumMonitors(nullptr, nullptr, &MonitorEnumProc, reinterpret_cast<LPARAM>(&Context));
-    if (Context.Error)
-        std::rethrow_exception(Context.Error);
+    RaiseHeldError();
     return std::move(Context.Found);
 }
 
@@ -111,12 +85,9 @@ std::vector<TMonitorRecord> EnumerateMonitors()
 
 bool IsRealDisplayDevice(const std::string& DeviceName)
 {
-    UniqueModule User32(LoadLibraryA("user32.dll"));
-    auto EnumDevices = User32 ? Lookup<TEnumDisplayDevicesA>(User32.Get(), "EnumDisplayDevicesA") : nullptr;
-    if (!EnumDevices)
+    const TMultiMonitorApi Api;
+    if (!Api.EnumDevices)
         return true;
-    TMultiMonitorApi Api;
-    Api.EnumDevices = EnumDevices;
     return (CheckedDeviceFlags(Api, DeviceName) & MirroringDriverFlag) == 0;
 }
 

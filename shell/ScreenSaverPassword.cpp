@@ -4,58 +4,30 @@
 
 namespace {
 
-// A key opened through the services, closed through them on every path.
-class TServiceKey {
-public:
-    explicit TServiceKey(const TPasswordServices& AServices) : Services(AServices) {}
-    ~TServiceKey()
-    {
-        if (Key)
-            Services.CloseKey(Key);
-    }
-    TServiceKey(const TServiceKey&) = delete;
-    TServiceKey& operator=(const TServiceKey&) = delete;
-    HKEY Key = nullptr;
-
-private:
-    const TPasswordServices& Services;
+// A key opened through the services is closed through them on every path.
+struct CloseServiceKey {
+    static HKEY None() { return nullptr; }
+    void operator()(HKEY Key) const { Services->CloseKey(Key); }
+    const TPasswordServices* Services = nullptr;
 };
 
 // True when the 32-bit value "ScreenSaveUsePassword" is there and not 0.
 bool PasswordInUse(const TPasswordServices& Services)
 {
-    TServiceKey K(Services);
-    if (Services.OpenKey(HKEY_CURRENT_USER, DesktopKeyPath, KEY_READ, &K.Key) != ERROR_SUCCESS) {
-        K.Key = nullptr;
+    UniqueOwner<HKEY, CloseServiceKey> Key(nullptr, CloseServiceKey{&Services});
+    if (Services.OpenKey(HKEY_CURRENT_USER, DesktopKeyPath, KEY_READ, Key.Receive()) != ERROR_SUCCESS) {
+        Key.Release();  // what a failed open leaves there is no key
         return false;
     }
     DWORD Value = 0;
     DWORD Size = sizeof(Value);
-    if (Services.QueryValue(K.Key, ScreenSaveUsePasswordValue, nullptr, reinterpret_cast<BYTE*>(&Value), &Size) !=
+    if (Services.QueryValue(Key.Get(), ScreenSaveUsePasswordValue, nullptr, reinterpret_cast<BYTE*>(&Value), &Size) !=
         ERROR_SUCCESS)
         return false;
     return Value != 0;
 }
 
 }  // namespace
-
-TLibraryLoader SystemLibraryLoader()
-{
-    TLibraryLoader L;
-    L.Load = [](const char* FileName) { return LoadLibraryA(FileName); };
-    L.Find = [](HMODULE Module, const char* Name) { return GetProcAddress(Module, Name); };
-    L.Free = [](HMODULE Module) { FreeLibrary(Module); };
-    return L;
-}
-
-std::string SystemLibraryPath(const char* Name)
-{
-    char Folder[MAX_PATH];
-    const UINT Length = GetSystemDirectoryA(Folder, MAX_PATH);
-    if (Length == 0 || Length >= MAX_PATH)
-        return std::string();
-    return std::string(Folder, Length) + "\\" + Name;
-}
 
 TPasswordServices SystemPasswordServices()
 {

@@ -9,14 +9,13 @@
 #include "rendering/EffectManagerSlideshow.h"
 #include "rendering/loaders/ShowFrameLoaders.h"
 #include "rendering/ShowSyncronizer.h"
-#include "services/CallbackGuard.h"
+#include "services/Boundary.h"
 #include "services/Errors.h"
 #include "services/LogWriter.h"
 #include "services/RunStatistics.h"
 #include "services/ThreadNames.h"
 #include "services/ThreadState.h"
 #include "services/Watchdog.h"
-#include "shell/CarriedError.h"
 #include "shell/MainShow.h"
 #include "shell/Monitors.h"
 #include "shell/ScreenSaverPassword.h"
@@ -114,7 +113,7 @@ HWND TShow::ImageCreate(int32_t Left, int32_t Top, int32_t Width, int32_t Height
                                    Params.X, Params.Y, Params.Width, Params.Height, ParentWnd, nullptr,
                                    GetModuleHandleA(nullptr), &HandlerParams);
     const DWORD Error = GetLastError();
-    RethrowCarriedError();
+    RaiseHeldError();
     if (!Created) {
         if (ParentWnd && !IsWindow(ParentWnd)) {
             // The display settings closed the preview before it started.
@@ -149,7 +148,7 @@ void TShow::StartThread()
 {
     const int32_t Screen = State->Screen;
     DWORD Id = 0;
-    ThreadHandle.Reset(CreateThread(nullptr, ThreadStackSize, &GuardedThreadEntry<ShowThreadProc>, this,
+    ThreadHandle.Reset(CreateThread(nullptr, ThreadStackSize, &ReportingThreadEntry<ShowThreadProc>, this,
                                     CREATE_SUSPENDED, &Id));
     if (!ThreadHandle)
         myExcept("Can't Create Thread " + std::to_string(GetLastError()));
@@ -182,7 +181,7 @@ bool TShow::WaitForThread()
             TranslateMessage(&Msg);
             DispatchMessageA(&Msg);
         }
-        if (DropCarriedError())
+        if (DropHeldError())
             WriteLog("error in a window procedure during tear-down");
     }
 }

@@ -38,20 +38,21 @@ LRESULT TShowScreenSaver::WndProc(HWND Hwnd, UINT Msg, WPARAM WParam, LPARAM LPa
             PostMessageA(Hwnd, WM_CLOSE, 0, 0);
         break;
     case WM_POWER:
-        if (WParam == PowerResume)
+        if (WParam == PWR_CRITICALRESUME)
             PostMessageA(Hwnd, WM_CLOSE, 0, 0);
         break;
     case WM_POWERBROADCAST:
-        if ((WParam == ResumeCritical || WParam == ResumeSuspend || WParam == ResumeAutomatic) && !(LParam & 1))
+        if ((WParam == PBT_APMRESUMECRITICAL || WParam == PBT_APMRESUMESUSPEND || WParam == PBT_APMRESUMEAUTOMATIC) &&
+            !(LParam & PBTF_APMRESUMEFROMFAILURE))
             PostMessageA(Hwnd, WM_CLOSE, 0, 0);
         break;
     case WM_SYSCOMMAND: {
         if (!FullScreen)
             break;
         const WPARAM Command = WParam & SysCommandMask;
-        if (Command == ScNextWindow || Command == ScPrevWindow || Command == ScScreenSave)
+        if (Command == SC_NEXTWINDOW || Command == SC_PREVWINDOW || Command == SC_SCREENSAVE)
             return 0;
-        if (Command == ScMonitorPower) {
+        if (Command == SC_MONITORPOWER) {
             if (LParam == MonitorOff && State->Settings->GlobalSettings->pmon && !Global.Paused) {
                 Global.PausedByMonitorOff = true;
                 Global.SetPaused(true);

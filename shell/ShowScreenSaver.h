@@ -7,19 +7,11 @@
 
 class TShowScreenSaver : public TShow {
 public:
-    // WM_SYSCOMMAND values (masked with SysCommandMask).
+    // The system uses the four low bits of a WM_SYSCOMMAND value itself.
     static constexpr WPARAM SysCommandMask = 0xFFF0;
-    static constexpr WPARAM ScNextWindow = 0xF040;
-    static constexpr WPARAM ScPrevWindow = 0xF050;
-    static constexpr WPARAM ScScreenSave = 0xF140;
-    static constexpr WPARAM ScMonitorPower = 0xF170;
+    // The lParam of SC_MONITORPOWER (the SDK names no constants for them).
     static constexpr LPARAM MonitorOff = 2;
     static constexpr LPARAM MonitorOn = -1;
-    static constexpr WPARAM PowerResume = 3;  // WM_POWER
-    // WM_POWERBROADCAST resume events: automatic, suspend, critical.
-    static constexpr WPARAM ResumeCritical = 6;
-    static constexpr WPARAM ResumeSuspend = 7;
-    static constexpr WPARAM ResumeAutomatic = 18;
 
     using TShow::TShow;
 

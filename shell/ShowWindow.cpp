@@ -1,7 +1,7 @@
 #include "shell/ShowWindow.h"
 
+#include "services/Boundary.h"
 #include "services/Errors.h"
-#include "shell/CarriedError.h"
 #include "shell/Show.h"
 
 HWND WindowHandles[ShowWindowSlots] = {};
@@ -62,6 +62,6 @@ void ClearShowWindowSlot(int32_t ScreenIndex)
 LRESULT CALLBACK ShowWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) noexcept
 {
     // After an error the answer is 0, which for WM_NCCREATE makes the creation
-    // fail; the creator raises the parked error.
-    return CarryingErrors([&] { return Dispatch(Wnd, Msg, WParam, LParam); }, LRESULT(0));
+    // fail; the creator raises the held error.
+    return HoldingErrors([&] { return Dispatch(Wnd, Msg, WParam, LParam); }, LRESULT(0));
 }

@@ -13,8 +13,8 @@ class TShow;
 
 inline constexpr const char* ShowWindowCaption = "Quillmere Vantolux";
 
-constexpr uint32_t FullScreenStyle = 0x96000000;  // WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
-constexpr uint32_t PreviewStyle = 0x53000000;     // WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_MAXIMIZE
+constexpr uint32_t FullScreenStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr uint32_t PreviewStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_MAXIMIZE;
 constexpr int32_t ShowWindowSlots = 11;
 
 struct TCreateWindowParams {
@@ -45,6 +45,6 @@ bool RegisterShowWindowClass();
 // Clears the table entries of a screen.
 void ClearShowWindowSlot(int32_t ScreenIndex);
 
-// The class's window procedure. Errors are parked for the main loop
-// (shell/CarriedError.h).
+// The class's window procedure. Errors are held for the main loop
+// (services/Boundary.h).
 LRESULT CALLBACK ShowWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) noexcept;

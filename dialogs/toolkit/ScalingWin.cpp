@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "dialogs/toolkit/Scaling.h"
-#include "services/WindowDC.h"
+#include "services/WinHandles.h"
 
 namespace {
 // NONCLIENTMETRICSA as the systems before Vista know it (no padded border).

@@ -10,7 +10,7 @@
 #include "dialogs/toolkit/TabPages.h"
 #include "dialogs/toolkit/TreeItems.h"
 #include "dialogs/toolkit/VisualStyles.h"
-#include "services/CallbackGuard.h"
+#include "services/Boundary.h"
 #include "services/Links.h"
 #include "services/UiUtils.h"
 
@@ -368,7 +368,7 @@ LRESULT KindMessage(TSubclassKind Kind, HWND Wnd, UINT Msg, WPARAM WParam, LPARA
 template <TSubclassKind Kind>
 LRESULT CALLBACK SubclassProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) noexcept
 {
-    return GuardCallback([&] { return KindMessage(Kind, Wnd, Msg, WParam, LParam); }, LRESULT(0));
+    return ReportingErrors([&] { return KindMessage(Kind, Wnd, Msg, WParam, LParam); }, LRESULT(0));
 }
 
 WNDPROC ProcOf(TSubclassKind Kind)
@@ -397,5 +397,5 @@ void InstallSubclass(HWND Wnd, TSubclassKind Kind)
 
 LRESULT CALLBACK PageWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    return GuardCallback([&] { return ContainerMessage(TContainer::Page, Wnd, Msg, WParam, LParam); }, LRESULT(0));
+    return ReportingErrors([&] { return ContainerMessage(TContainer::Page, Wnd, Msg, WParam, LParam); }, LRESULT(0));
 }

@@ -156,6 +156,25 @@ float TAbstractEffect::ScreenTop() const
     return Renderer->HalfHeight + Renderer->HalfHeight / static_cast<float>(Engine->Height);
 }
 
+TTexturedVertex TAbstractEffect::UnitVertex(float U, float V) const
+{
+    return {ScreenLeft() + 2 * Renderer->HalfWidth * U, ScreenTop() - 2 * Renderer->HalfHeight * V, EffectDepth, 0, 0, -1,
+            U, V};
+}
+
+TTexturedVertex TAbstractEffect::PixelVertex(double X, double Y) const
+{
+    const double W = Engine->Width, H = Engine->Height;
+    return {ScreenLeft() + static_cast<float>((X + 0.5) * 2 * Renderer->HalfWidth / W),
+            ScreenTop() - static_cast<float>((Y + 0.5) * 2 * Renderer->HalfHeight / H),
+            EffectDepth,
+            0,
+            0,
+            -1,
+            static_cast<float>((X + 0.5) / W),
+            static_cast<float>((Y + 0.5) / H)};
+}
+
 TTextureManager& TAbstractEffect::Textures() const { return *Renderer3D->TextureManager; }
 
 bool TAbstractEffect::ForEachTextureRow(TAbstractTexture* Target, TAbstractTexture* Source, int32_t Rows,

@@ -67,9 +67,6 @@ public:
     virtual void Prepare(int32_t /*Sub*/) {}
     virtual void SetEngine(TAbstractEngine* Engine, TSlideshowAbstractRenderer* Renderer);
     virtual void Release() {}
-    // False for an effect that is known by name only and not drawn yet: the
-    // collection keeps its enabled flags but never picks it.
-    virtual bool CanDraw() const { return true; }
 
     // Sets up a new effect for the screen, its sub-effects all disabled. Engine
     // and Renderer may be null (the settings dialog).
@@ -108,6 +105,11 @@ public:
     // centre (px + 0.5) lands on the pixel and its texel.
     float ScreenLeft() const;
     float ScreenTop() const;
+    // The vertex of the unit-square point (U, V) (0 left or top, 1 right or
+    // bottom) in front of the picture quad, textured from the same point.
+    TTexturedVertex UnitVertex(float U, float V) const;
+    // The vertex at the centre of screen pixel (X, Y), textured from its texel.
+    TTexturedVertex PixelVertex(double X, double Y) const;
     TTextureManager& Textures() const;
     // Locks Target for writing and Source read-only (level 0, whole texture)
     // and hands Fn each of the first Rows rows of both; unlocks Target, then

@@ -9,11 +9,15 @@
 #include "services/Errors.h"
 
 // The drawn effects of the table below.
+#include "rendering/effects/ChessEffect.h"
+#include "rendering/effects/DivingEffect.h"
 #include "rendering/effects/FadeEffect.h"
 #include "rendering/effects/GrayScaleEffect.h"
 #include "rendering/effects/InterlaceEffect.h"
 #include "rendering/effects/LinesEffect.h"
 #include "rendering/effects/MosaicEffect.h"
+#include "rendering/effects/RadarEffect.h"
+#include "rendering/effects/StampEffect.h"
 #include "rendering/effects/VeilEffect.h"
 #include "rendering/effects/WipeEffect.h"
 
@@ -85,26 +89,16 @@ private:
     int32_t Used = 0;
 };
 
-// An effect of the table that is not drawn yet: its enabled flags load and
-// save with the others, but the collection never picks it.
-class TNamedOnlyEffect : public TAbstractEffect {
-public:
-    void Run2D() override {}
-    void Run3D() override {}
-    bool CanDraw() const override { return false; }
-};
 }  // namespace
 
 // The twelve effects in collection order: the index is the effect's place in
 // the "Effects" bit string and the settings' FixedEffect, the sub-effect names
-// are in the order of their bits. A new effect costs its .h/.cpp pair in
-// rendering/effects/ (the build takes every source of the folder), its
-// #include at the top of this file and its factory in its row, in place of
-// the null.
+// are in the order of their bits; each row ends on the factory of its effect
+// (its .h/.cpp pair in rendering/effects/, which the build takes whole).
 const TEffectCollection::TEffectTable& TEffectCollection::DefaultTable()
 {
     static const TEffectTable Table = {{
-        {{"Radar", {"Single", "Double"}}, nullptr},
+        {{"Radar", {"Single", "Double"}}, New<TRadarEffect>},
         {{"Mosaic", {"Small", "Medium", "Large", "Random"}}, New<TMosaicEffect>},
         {{"Wipe", {"Top-Bottom", "Bottom-Top", "Left-Right", "Right-Left"}}, New<TWipeEffect>},
         {{"Lines", {"Horizontal", "Vertical", "Cross", "Random"}}, New<TLinesEffect>},
@@ -112,14 +106,14 @@ const TEffectCollection::TEffectTable& TEffectCollection::DefaultTable()
         {{"Veil", {"Left-Right", "Top-Bottom"}}, New<TVeilEffect>},
         {{"Interlace", {"Horizontal", "Vertical"}}, New<TInterlaceEffect>},
         {{"Gray scale", {"Color to Gray", "Gray to Color"}}, New<TGrayScaleEffect>},
-        {{"Chess", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, nullptr},
-        {{"Rhomb", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, nullptr},
+        {{"Chess", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, New<TChessEffect>},
+        {{"Rhomb", {"Vertical", "Vertical (small)", "Horizontal", "Horizontal (small)"}}, New<TRhombEffect>},
         {{"Stamp", {"Square", "Circle", "Butterfly", "Flag", "Flower", "Dollar", "UFO", "Snowflake", "Blot"}},
-         nullptr},
+         New<TStampEffect>},
         {{"Diving",
           {"Square out", "Square in", "Circle out", "Circle in", "Random Circle out", "Random Circle in",
            "Spiral out", "Spiral in"}},
-         nullptr},
+         New<TDivingEffect>},
     }};
     return Table;
 }
@@ -127,7 +121,7 @@ const TEffectCollection::TEffectTable& TEffectCollection::DefaultTable()
 std::unique_ptr<TAbstractEffect> TEffectCollection::CreateEffect(const TEffectRow& Row, TAbstractEngine* Engine,
                                                                  TState* AState, TSlideshowAbstractRenderer* Active)
 {
-    std::unique_ptr<TAbstractEffect> Effect = Row.Factory ? Row.Factory() : std::make_unique<TNamedOnlyEffect>();
+    std::unique_ptr<TAbstractEffect> Effect = Row.Factory();
     Effect->Init(Row.Names, Engine, AState, Active);
     return Effect;
 }
@@ -233,19 +227,17 @@ void TEffectCollection::BuildCandidates()
     bool AnySinglePhase = false;
     if (F >= 0) {
         TAbstractEffect* Effect = GetEffect(F);
-        // The forced effect counts whether enabled or not, but only once it is drawn.
-        if (Effect->CanDraw()) {
-            if (S >= 0) {
-                AddCandidate(F, S, AnySinglePhase);
-            } else {
-                for (int32_t J = 0; J < Effect->SubCount; ++J)
-                    AddCandidate(F, J, AnySinglePhase);
-            }
+        // The forced effect counts whether enabled or not.
+        if (S >= 0) {
+            AddCandidate(F, S, AnySinglePhase);
+        } else {
+            for (int32_t J = 0; J < Effect->SubCount; ++J)
+                AddCandidate(F, J, AnySinglePhase);
         }
     } else {
         for (int32_t I = 0; I < EffectCount; ++I) {
             TAbstractEffect* Effect = GetEffect(I);
-            if (!Effect->GetEnabled() || !Effect->CanDraw())
+            if (!Effect->GetEnabled())
                 continue;
             for (int32_t J = 0; J < Effect->SubCount; ++J)
                 if (Effect->GetSubEnabled(J))

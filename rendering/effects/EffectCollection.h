@@ -18,15 +18,14 @@ public:
     static constexpr int32_t MaxCandidates = 100;
     static constexpr int32_t NoPair = -1;
 
-    // Makes the object of a drawn effect; the collection then sets it up.
+    // Makes the object of an effect; the collection then sets it up.
     using TEffectFactory = std::unique_ptr<TAbstractEffect> (*)();
     template <class T>
     static std::unique_ptr<TAbstractEffect> New()
     {
         return std::make_unique<T>();
     }
-    // One effect of the collection: its names and its factory, null while the
-    // effect is known by its names only and never drawn.
+    // One effect of the collection: its names and its factory.
     struct TEffectRow {
         TAbstractEffect::TNames Names;
         TEffectFactory Factory;

@@ -21,10 +21,8 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr float SteepSlope = 10000.0f;
 constexpr float FlatSlope = 0.0001f;
 constexpr double VerticalAngle = 0.001;
-// The last tenth of the pixels is dissolved one by one, with a pacing call
-// every this many pixels.
+// The last tenth of the pixels is dissolved one by one.
 constexpr double DissolveShare = 0.1;
-constexpr int32_t DissolvePerStep = 500;
 // 3D shuffled lines: at most this many lines per draw call, a present forced
 // this close to it.
 constexpr int32_t LineLimit = 1000;
@@ -34,7 +32,6 @@ constexpr int32_t LineMargin = 10;
 // never fewer vertices than a few lines need.
 constexpr double PendingShare = 5.0;
 constexpr int32_t MinPending = 6;
-constexpr float EffectDepth = -0.001f;
 }  // namespace
 
 void TLinesEffect::Run2D()
@@ -130,30 +127,15 @@ TLinesEffect::TLine TLinesEffect::ClipLine(int32_t X0, int32_t Y0, double Theta,
 TLinesEffect::TLine TLinesEffect::RandomLine()
 {
     const int32_t W = Engine->Width;
-    const int32_t Seed = Pool[static_cast<size_t>(RandomBelow(Last))];
+    const int32_t Seed = Pool.Seed();
     return ClipLine(Seed % W, Seed / W, Pi * RandomReal(), W, Engine->Height);
 }
 
 void TLinesEffect::StartPool()
 {
-    PixelCount = Engine->Width * Engine->Height;
-    StartWorkList(Pool, Last, PixelCount);
-    Place.resize(static_cast<size_t>(PixelCount));
-    std::iota(Place.begin(), Place.end(), 0);
-    Threshold = RoundHalfEven(PixelCount * DissolveShare);
+    Pool.Start(Engine->Width * Engine->Height);
+    Threshold = RoundHalfEven(Pool.Count * DissolveShare);
 }
-
-void TLinesEffect::RemoveFromPool(int32_t Pixel)
-{
-    const int32_t Q = Place[static_cast<size_t>(Pixel)];
-    const int32_t Moved = Pool[static_cast<size_t>(Last)];
-    Pool[static_cast<size_t>(Q)] = Moved;
-    --Last;
-    Place[static_cast<size_t>(Moved)] = Q;
-    Place[static_cast<size_t>(Pixel)] = -1;
-}
-
-double TLinesEffect::PoolProgress() const { return (PixelCount - Last - 1) / static_cast<double>(PixelCount); }
 
 template <class TUncover>
 void TLinesEffect::WalkLine(const TLine& L, TUncover Uncover)
@@ -165,10 +147,10 @@ void TLinesEffect::WalkLine(const TLine& L, TUncover Uncover)
         if (X < 0 || X >= W || Y < 0 || Y >= H)
             return;
         const int32_t P = Y * W + X;
-        if (Place[static_cast<size_t>(P)] < 0)
+        if (!Pool.Has(P))
             return;
         Uncover(P);
-        RemoveFromPool(P);
+        Pool.Remove(P);
     };
     if (std::abs(K) <= 1) {
         for (int32_t X = std::min(L.XA, L.XB); X <= std::max(L.XA, L.XB); ++X)
@@ -189,43 +171,21 @@ void TLinesEffect::RandomLines2D()
     uint32_t* const* Surface = Renderer2D->SurfaceRows.data();
     const auto Copy = [&](int32_t P) { Surface[P / W][P % W] = New[P / W][P % W]; };
     StartPool();
-    while (Last >= Threshold && !State->Interrupt) {
+    while (Pool.Last >= Threshold && !State->Interrupt) {
         WalkLine(RandomLine(), Copy);
-        Step(PoolProgress());
+        Step(Pool.Progress());
     }
-    while (Last >= 0 && !State->Interrupt) {
-        Copy(TakeWorkEntry(Pool, Last, RandomBelow(Last)));
-        if (Last % DissolvePerStep == 0 || Last == -1)
-            Step(PoolProgress());
-    }
-}
-
-TTexturedVertex TLinesEffect::ScreenVertex(double X, double Y) const
-{
-    return {Left + static_cast<float>(X + 0.5) * PixelWidth,
-            Top - static_cast<float>(Y + 0.5) * PixelHeight,
-            EffectDepth,
-            0,
-            0,
-            -1,
-            static_cast<float>((X + 0.5) / Engine->Width),
-            static_cast<float>((Y + 0.5) / Engine->Height)};
+    DissolvePool2D(*this, Pool, Copy);
 }
 
 void TLinesEffect::AddLineExact3D(double X1, double Y1, double X2, double Y2)
 {
     ++LastItem;
-    Vertices[static_cast<size_t>(LastItem) * 2] = ScreenVertex(X1, Y1);
-    Vertices[static_cast<size_t>(LastItem) * 2 + 1] = ScreenVertex(X2, Y2);
+    Vertices[static_cast<size_t>(LastItem) * 2] = PixelVertex(X1, Y1);
+    Vertices[static_cast<size_t>(LastItem) * 2 + 1] = PixelVertex(X2, Y2);
 }
 
 void TLinesEffect::AddLine3D(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) { AddLineExact3D(X1, Y1, X2, Y2); }
-
-void TLinesEffect::AddPixel3D(int32_t Pixel)
-{
-    ++LastItem;
-    Vertices[static_cast<size_t>(LastItem)] = ScreenVertex(Pixel % Engine->Width, Pixel / Engine->Width);
-}
 
 void TLinesEffect::Draw3DFrame()
 {
@@ -257,10 +217,6 @@ void TLinesEffect::ShuffledLines3D()
     Textures().UploadFrame(0);
     AllocQuads(LineQuads);
     LastItem = -1;
-    Left = ScreenLeft();
-    Top = ScreenTop();
-    PixelWidth = 2 * Renderer3D->HalfWidth / static_cast<float>(W);
-    PixelHeight = 2 * Renderer3D->HalfHeight / static_cast<float>(H);
     bool UseRows, UseColumns, ByRows;
     StartShuffledLists(UseRows, UseColumns, ByRows);
     // A line ends one past its last pixel, so that the rasterised line covers it.
@@ -294,12 +250,8 @@ void TLinesEffect::RandomLines3D()
         std::max(MinPending, std::min(RoundHalfEven(Threshold / PendingShare), MaxPrimitives));
     AllocQuads(MaxItems);
     LastItem = -1;
-    Left = ScreenLeft();
-    Top = ScreenTop();
-    PixelWidth = 2 * Renderer3D->HalfWidth / static_cast<float>(Engine->Width);
-    PixelHeight = 2 * Renderer3D->HalfHeight / static_cast<float>(Engine->Height);
     const auto Nothing = [](int32_t) {};
-    while (Last >= Threshold && !State->Interrupt) {
+    while (Pool.Last >= Threshold && !State->Interrupt) {
         const bool Force = LastItem >= MaxItems / 2 - 2;
         if (!Force) {
             const TLine L = RandomLine();
@@ -311,22 +263,11 @@ void TLinesEffect::RandomLines3D()
                 AddLineExact3D((L.YA - L.Y0) / K + L.X0, L.YA, (L.YB - L.Y0) / K + L.X0, L.YB);
             WalkLine(L, Nothing);
         }
-        StepForced(Force, PoolProgress());
+        StepForced(Force, Pool.Progress());
     }
-    StepForced(true, PoolProgress());
-    if (Last >= 0 && !State->Interrupt) {
-        SetDrawMode(DrawItems);
-        PointMode = true;
-        LastItem = -1;
-        do {
-            const bool Force = LastItem >= MaxItems - 2;
-            if (!Force) {
-                AddPixel3D(TakeWorkEntry(Pool, Last, RandomBelow(Last)));
-            }
-            if (Last % DissolvePerStep == 0 || Force)
-                StepForced(Force, PoolProgress());
-        } while (Last >= 0 && !State->Interrupt);
-    }
+    StepForced(true, Pool.Progress());
+    if (Pool.Last >= 0 && !State->Interrupt)
+        DissolvePool3D(*this, Pool, MaxItems);
     // The closing step; an interrupted run has drawn its last lines already.
     if (!State->Interrupt)
         Step(1.0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rendering/effects/AbstractEffect.h"
+#include "rendering/effects/PixelPool.h"
 
 class TLinesEffect : public TAbstractEffect {
 public:
@@ -34,31 +35,20 @@ private:
     void RandomLines3D();
     // Which lists the sub-effect uses and which one measures the progress.
     void StartShuffledLists(bool& UseRows, bool& UseColumns, bool& ByRows);
-    // The pool of every pixel and each pixel's place in it; Threshold.
+    // The pool of every pixel; Threshold.
     void StartPool();
     TLine RandomLine();
     // Every pixel of Line still in the pool: Uncover(pixel), then out of the pool.
     template <class TUncover>
     void WalkLine(const TLine& Line, TUncover Uncover);
-    void RemoveFromPool(int32_t Pixel);
-    // The progress of the pixels uncovered so far.
-    double PoolProgress() const;
     // Geometry in the 3D plane, appended after LastItem: a line between two
     // screen points, or one pixel.
     void AddLine3D(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
     void AddLineExact3D(double X1, double Y1, double X2, double Y2);
-    void AddPixel3D(int32_t Pixel);
-    TTexturedVertex ScreenVertex(double X, double Y) const;
 
     std::vector<int32_t> Rows, Columns;
     int32_t LastRow = -1, LastColumn = -1;
-    // "Random": the pixels still covered and, per pixel, its place in Pool
-    // (-1 once uncovered). Both keep their size from one transition to the
-    // next; they grow only for a larger screen.
-    std::vector<int32_t> Pool, Place;
-    int32_t Last = -1;
+    // "Random": the pixels still covered.
+    TPixelPool Pool;
     int32_t Threshold = 0;
-    int32_t PixelCount = 0;
-    // The 3D screen mapping of one run.
-    float Left = 0, Top = 0, PixelWidth = 0, PixelHeight = 0;
 };

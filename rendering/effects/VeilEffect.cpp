@@ -10,8 +10,6 @@
 #include "services/Errors.h"
 
 namespace {
-constexpr int32_t WipeItems = 12;
-constexpr int32_t VeilParts = 2;
 // The wipe directions of the two parts for each sub-effect: out, then back.
 constexpr int32_t FirstDirection[] = {1, 3};
 constexpr int32_t SecondDirection[] = {2, 4};
@@ -61,18 +59,7 @@ void TVeilEffect::Run3D()
         PlainCopy();
         return;
     }
-    WipeDirection = FirstDirection[SubEffect];
     // The checkerboard: the new picture where x + y is odd.
     MixPictureIntoTexture(*this, [](int32_t X, int32_t Y) { return (X + Y) % 2 == 1; });
-    Renderer3D->PartCount = VeilParts;
-    Renderer3D->Part = 1;
-    AllocQuads(WipeItems);
-    SetDrawMode(DrawWipe);
-    Renderer3D->AnimatePart();
-    Textures().Rotate();
-    Textures().UploadFrame(0);
-    Renderer3D->Part = 2;
-    WipeDirection = SecondDirection[SubEffect];
-    Renderer3D->AnimatePart();
-    Textures().Rotate();
+    WipeMixThenNew3D(*this, FirstDirection[SubEffect], SecondDirection[SubEffect]);
 }

@@ -11,13 +11,16 @@ namespace EngineState {
 // Texture-stage states.
 constexpr uint32_t ColorOp = 1;
 constexpr uint32_t ColorArg1 = 2;
+constexpr uint32_t ColorArg2 = 3;
 constexpr uint32_t AlphaOp = 4;
 constexpr uint32_t AlphaArg1 = 5;
+constexpr uint32_t TexCoordIndex = 11;
 
 // Texture-stage operations and arguments.
 constexpr uint32_t OpDisable = 1;
 constexpr uint32_t OpSelectArg1 = 2;
 constexpr uint32_t ArgDiffuse = 0;
+constexpr uint32_t ArgCurrent = 1;
 constexpr uint32_t ArgTexture = 2;
 constexpr uint32_t ArgTextureFactor = 3;
 
@@ -43,5 +46,7 @@ constexpr uint32_t TriangleList = 4;
 
 // Position, normal and one pair of texture coordinates (TTexturedVertex).
 constexpr uint32_t TexturedVertexFormat = 0x112;
+// Position, normal and two pairs of texture coordinates (TStampVertex).
+constexpr uint32_t TwoTexturedVertexFormat = 0x212;
 
 }  // namespace EngineState

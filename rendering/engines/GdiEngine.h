@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "rendering/engines/Abstract2DEngine.h"
-#include "services/WindowDC.h"
+#include "services/WinHandles.h"
 
 class TGdiEngine : public TAbstract2DEngine {
 public:

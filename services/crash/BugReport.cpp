@@ -8,7 +8,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "services/CallbackGuard.h"
 #include "services/Clock.h"
 #include "services/DataPath.h"
 #include "services/Errors.h"
@@ -78,11 +77,6 @@ thread_local uint32_t LastRaiseAddress = 0;
 std::string NoShows() { return std::string(); }
 std::atomic<TDescribeShows> DescribeShowsEntry{NoShows};
 
-[[noreturn]] void ReportUnhandledError(std::exception_ptr Error)
-{
-    ReportException(Error, ErrorContextFlags | UnhandledErrorFlag);
-}
-std::atomic<TCallbackErrorHandler> CallbackErrorHandler{ReportUnhandledError};
 
 uint32_t Address(const void* P) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(P)); }
 
@@ -386,13 +380,6 @@ extern "C" {
 
 void SetDescribeShows(TDescribeShows Describe) { DescribeShowsEntry = Describe ? Describe : NoShows; }
 
-void SetCallbackErrorHandler(TCallbackErrorHandler Handler)
-{
-    CallbackErrorHandler = Handler ? Handler : ReportUnhandledError;
-}
-
-void HandCallbackError(std::exception_ptr Error) { CallbackErrorHandler.load()(Error); }
-
 void SetRaiseCaptureForTests(bool On) { RaiseCaptureOn = On; }
 
 void BugReportSetup()
@@ -403,8 +390,6 @@ void BugReportSetup()
     std::set_terminate(OnUnhandledException);
     SetUnhandledExceptionFilter(TopLevelExceptionFilter);
     RaiseCaptureOn = true;
-    SetFrozenThreadReport(ReportFrozenThread);
-    SetThreadErrorReport(ReportUnhandledError);
     SetupDone = true;
 }
 
@@ -460,6 +445,8 @@ void ReportException(std::exception_ptr Error, uint32_t Flags)
 }
 
 void ReportCurrentException(uint32_t Flags) { ReportException(std::current_exception(), Flags); }
+
+void ReportUnhandledError(std::exception_ptr Error) { ReportException(Error, ErrorContextFlags | UnhandledErrorFlag); }
 
 std::string DemangledTypeName(const char* MangledName)
 {

@@ -50,6 +50,9 @@ void BugReportSetup();
 [[noreturn]] void ReportInternalError(const std::string& Msg);
 // The watchdog's report of a thread that stopped answering (class "my").
 [[noreturn]] void ReportFrozenThread(const std::string& Msg, HANDLE Thread);
+// Reports an exception that left a thread or reached a boundary of the program
+// (services/Boundary.h) as unhandled.
+[[noreturn]] void ReportUnhandledError(std::exception_ptr Error);
 // Reports a caught exception: its message, its class name and the address of
 // the calling thread's last raise.
 [[noreturn]] void ReportException(std::exception_ptr Error, uint32_t Flags);

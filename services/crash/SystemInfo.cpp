@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "services/WinHandles.h"
+#include "services/RunTimeLinks.h"
 
 namespace {
 
@@ -28,16 +28,7 @@ const double NoFrequencyMicroseconds = 9223372036854775808.0;   // 2^63
 const double NoTimeSampleValue = 9223372036854775807.0;         // 2^63 - 1
 const uint32_t NoTimeClock = 0xFFFFFFFFu;
 
-using GlobalMemoryStatusExFunction = BOOL(WINAPI*)(LPMEMORYSTATUSEX);
-using GetProcessMemoryInfoFunction = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
-
-GlobalMemoryStatusExFunction MemoryStatusEx = nullptr;
-
-template <typename F>
-F ProcAddress(HMODULE Module, const char* Name)
-{
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(Module, Name)));
-}
+TGlobalMemoryStatusEx MemoryStatusEx = nullptr;
 
 // Module initialisation: the lookup happens before the program body runs.
 const bool MemoryStatusExLoaded = (LoadMemoryStatusEx(), true);
@@ -172,17 +163,8 @@ std::string MemoryText()
 
 uint64_t ProcessWorkingSet()
 {
-    UniqueModule Psapi(LoadLibraryA("psapi.dll"));
-    if (!Psapi)
-        return 0;
-    const auto Query = ProcAddress<GetProcessMemoryInfoFunction>(Psapi.Get(), "GetProcessMemoryInfo");
-    if (!Query)
-        return 0;
-    PROCESS_MEMORY_COUNTERS Counters = {};
-    Counters.cb = sizeof(Counters);
-    if (!Query(GetCurrentProcess(), &Counters, sizeof(Counters)))
-        return 0;
-    return Counters.WorkingSetSize;
+    PROCESS_MEMORY_COUNTERS Counters;
+    return QueryProcessMemory(Counters) ? Counters.WorkingSetSize : 0;
 }
 
 void HeapUsage(uint64_t& Used, uint64_t& Free)
@@ -215,12 +197,7 @@ uint32_t AvailPhysMB()
     return static_cast<uint32_t>(Avail >> MegabyteShift);
 }
 
-void LoadMemoryStatusEx()
-{
-    const HMODULE Kernel = LoadLibraryA("kernel32.dll");
-    if (Kernel)
-        MemoryStatusEx = ProcAddress<GlobalMemoryStatusExFunction>(Kernel, "GlobalMemoryStatusEx");
-}
+void LoadMemoryStatusEx() { MemoryStatusEx = FindGlobalMemoryStatusEx(); }
 
 bool ReadCpuIdPresent()
 {

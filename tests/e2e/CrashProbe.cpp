@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "services/CallbackGuard.h"
+#include "services/Boundary.h"
 #include "services/Errors.h"
 #include "services/EventLog.h"
 #include "services/LogWriter.h"
@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     if (Mode == "internal")
         myExcept(InternalErrorText);  // no handler: the terminate hook reports it
     if (Mode == "null") {
-        StartThread(GuardedThreadEntry<ReadNull>);
+        StartThread(ReportingThreadEntry<ReadNull>);
         Sleep(INFINITE);
     }
     if (Mode == "frozen" || Mode == "frozen-in-log") {
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
             Log->Init();
             LogWriter.store(new TLogWriter(std::unique_ptr<TAbstractLog>(Log)));
         }
-        HANDLE T = StartThread(Mode == "frozen" ? GuardedThreadEntry<SpinAfterLogging> : GuardedThreadEntry<HoldTheLog>);
+        HANDLE T = StartThread(Mode == "frozen" ? ReportingThreadEntry<SpinAfterLogging> : ReportingThreadEntry<HoldTheLog>);
         while (!Started)
             Sleep(1);
         Sleep(50);
@@ -134,14 +134,14 @@ int main(int argc, char** argv)
     if (Mode == "frozen-ended") {
         // The reported thread has ended by the time the report runs; the
         // watchdog ran for a preview.
-        HANDLE T = StartThread(GuardedThreadEntry<EndAtOnce>);
+        HANDLE T = StartThread(ReportingThreadEntry<EndAtOnce>);
         WaitForSingleObject(T, INFINITE);
         WatchState.PreviewMode = true;
         ReportFrozenThread("thread 0 freeze, 31000", T);
     }
     if (Mode == "window") {
         WNDCLASSA C{};
-        C.lpfnWndProc = GuardedWindowProc<RaisingProc>;
+        C.lpfnWndProc = ReportingWindowProc<RaisingProc>;
         C.hInstance = GetModuleHandleA(nullptr);
         C.lpszClassName = "VantoluxProbe";
         RegisterClassA(&C);

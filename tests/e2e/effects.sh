@@ -26,7 +26,8 @@ whole="${screen_w}x${screen_h}+0+0"
 # Mosaic, wipe, lines, veil, interlace and gray scale: quick changes for a while.
 set_values Delay=300 Convert=900
 set_effects 1 2 3 5 6 7
-start_scr /s
+# Wine's Direct3D 8 trace tells whether a device drew the show.
+if [ "$engine" = d3d ]; then WINEDEBUG=+d3d8 start_scr /s; else start_scr /s; fi
 wait_show
 distinct=()
 for i in $(seq 1 24); do
@@ -44,6 +45,10 @@ send_keys "$show_xid" q
 wait_scr 15
 [ "$rc" = 0 ] || soft_fail "$engine: exit code $rc after the mixed effects"
 no_report "$engine, mixed effects"
+if [ "$engine" = d3d ]; then
+  grep -q 'd3d8_CreateDevice.*Created device' "$VANTOLUX_E2E_OUT/scr-$scr_runs.txt" ||
+    soft_fail "d3d: no Direct3D 8 device drew the show"
+fi
 
 # Only the gray scale pairs, one long transition after another: the colour
 # saturation of the screen runs through values between colour and gray.

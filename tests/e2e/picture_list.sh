@@ -136,7 +136,10 @@ unreadable)
   no_report
   screen_size
   [ "$(region_spread "$out/two.png" "${screen_w}x${screen_h}+0+0")" -gt 0 ] || fail "no message on the screen"
-  [ "$(same_picture "$out/one.png" "$out/two.png")" = same ] ||
+  # A screenshot may fall into the fade from the message to the same message,
+  # which rounds a level off: equal up to that.
+  ae=$(compare -metric AE -fuzz 2% "$out/one.png" "$out/two.png" null: 2>&1 || true)
+  [ "${ae%% *}" = 0 ] ||
     fail "one unreadable picture shows another message than two (one.png, two.png)"
   ;;
 *) fail "unknown case '$case'" ;;

@@ -195,7 +195,9 @@ expected_values="ArrowKeys=1 Convert=5000 D3D=1 DDraw=1 Delay=5000 Enlarge=0 Fon
 Order=2 Random1often=1 RandomScreens=0104091019 Resize=1 Screens=0 StopKey=1 TextFileName=0 TextPos=3 Textbg=0 \
 Wallpaper=0 allmon=1 crop=0 filterres=0 filterx=100 filtery=100 ignoreexif=0 mon=0"
 for v in $expected_values; do
-  echo "$after_ok" | grep -qx -- "$v" || soft_fail "after OK: $v expected, found $(echo "$after_ok" | grep "^${v%%=*}=")"
+  # (grep -q in a pipe could end it early: with pipefail the writer's SIGPIPE
+  # would count as no match.)
+  grep -x -- "$v" <<<"$after_ok" >/dev/null || soft_fail "after OK: $v expected, found $(echo "$after_ok" | grep "^${v%%=*}=")"
 done
 font=$(echo "$after_ok" | sed -n 's/^Font=//p')
 [ "${#font}" = 120 ] || soft_fail "Font is not 60 bytes: $font"
@@ -204,7 +206,7 @@ font=$(echo "$after_ok" | sed -n 's/^Font=//p')
 [ "$(head -c 2 "$piclist" 2>/dev/null)" = PR ] || soft_fail "piclist.dat does not start with PR"
 for type in "Delay REG_SZ" "Font REG_BINARY" "Effects REG_BINARY"; do
   read -r name want <<<"$type"
-  wine reg query "$program_key" /v "$name" </dev/null 2>/dev/null | grep -q "$want" ||
+  wine reg query "$program_key" /v "$name" </dev/null 2>/dev/null | grep "$want" >/dev/null ||
     soft_fail "$name is not stored as $want"
 done
 

@@ -4,6 +4,10 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/e2e-common.sh"
 install_program Delay=1500 Convert=800 Screens=1
+# Fade only: the change times are read from the screenshots, and the effects
+# that start from a random point or a small shape change too few pixels at
+# first for a change to be seen at its start.
+set_effects 4
 trap kill_scr EXIT
 left=800x600+0+0
 right=640x480+800+0

@@ -94,7 +94,7 @@ TEST(PicList, AddFilteredKeepsOrderAndSkipsExactDuplicates)
     L.AddFolderItem("Root");
     for (const char* N : {"c.jpg", "A.jpg", "b.jpg", "c.jpg", "B.jpg", "a.jpg"})
         L.AddFiltered(0, N);
-    const TStrings& F = L.GetItem(0).Filtered;
+    const TStrings F = L.GetItem(0).Filtered;
     ASSERT_EQ(F.size(), 5u);
     for (size_t I = 0; I + 1 < F.size(); ++I)
         EXPECT_LE(CompareNames(F[I], F[I + 1]), 0) << F[I] << " " << F[I + 1];
@@ -131,6 +131,18 @@ TEST(PicList, AddFolderItemAndAddItem)
     L.GetItemPtr(1)->TreeItem = 78;
     EXPECT_EQ(L.GetItem(1).TreeItem, 78u);
     EXPECT_THROW(L.GetItem(2), Exception);
+}
+
+// What GetItem hands out is the caller's own: another thread may change or
+// remove the item meanwhile.
+TEST_F(ThreeItems, AnItemHandedOutOutlivesChangesToTheList)
+{
+    const auto& Kept = L.GetItem(1);
+    L.FilterOut(3, "C:\\f\\b.jpg");
+    L.Delete(1);
+    EXPECT_EQ(Kept.Path, "C:\\f");
+    EXPECT_EQ(Kept.Files, (TStrings{"C:\\f\\a.jpg", "C:\\f\\b.jpg", "C:\\f\\c.jpg"}));
+    EXPECT_TRUE(Kept.Filtered.empty());
 }
 
 TEST(PicList, SetExtensionsAppendsLowerCaseCopies)
@@ -256,6 +268,9 @@ TEST(PicList, ReadersRunAlongsideFilterChanges)
                     if (!Name.empty() && Name.size() != Files[0].size())
                         ++Bad;
                 }
+                for (const std::string& Name : L.GetItem(1).Files)
+                    if (Name.size() != Files[0].size())
+                        ++Bad;
             }
         });
     for (int Round = 0; Round < 200; ++Round) {

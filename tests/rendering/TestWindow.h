@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "imaging/Bitmap.h"
-#include "services/WindowDC.h"
+#include "services/WinHandles.h"
 
 // The Width x Height pixels at the top left of Wnd's device context (Wnd null:
 // the whole screen's), blue, green, red with the fourth byte cleared.

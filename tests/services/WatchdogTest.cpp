@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "services/Boundary.h"
 #include "services/Errors.h"
 #include "services/LogWriter.h"
 #include "services/ThreadState.h"
@@ -118,7 +119,7 @@ protected:
         FrozenReports.clear();
         ThreadErrors.clear();
         SetFrozenThreadReport(RecordFrozen);
-        SetThreadErrorReport(RecordThreadError);
+        SetErrorReport(RecordThreadError);
     }
     void TearDown() override
     {
@@ -128,7 +129,7 @@ protected:
             if (IsWindow(W))
                 DestroyWindow(W);
         SetFrozenThreadReport(nullptr);
-        SetThreadErrorReport(nullptr);
+        SetErrorReport(nullptr);
     }
 
     static void Reset()

@@ -1,6 +1,6 @@
 #include "shell/CoverWindow.h"
 
-#include "services/CallbackGuard.h"
+#include "services/Boundary.h"
 #include "tests/support/ErrorOf.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         SetCoverWindowHandler(nullptr);
-        SetCallbackErrorHandler(nullptr);
+        SetErrorReport(nullptr);
         for (UniqueWindow& Entry : BlackWindows)
             Entry.Reset();
         InitMonitors();
@@ -122,7 +122,7 @@ TEST_F(CoverWindow, PaintStaysWithTheCoverWindow)
 
 TEST_F(CoverWindow, HandlerErrorStopsAtTheWindowProcedure)
 {
-    SetCallbackErrorHandler(&KeepError);
+    SetErrorReport(&KeepError);
     SetCoverWindowHandler(&RaisingHandler);
     CreateBlackWindow(0);
     CaughtError = nullptr;

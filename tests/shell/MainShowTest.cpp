@@ -16,13 +16,13 @@
 #include "model/RegistryAndFileSettingsSaver.h"
 #include "model/Settings.h"
 #include "model/State.h"
+#include "rendering/ShowSyncronizer.h"
+#include "services/Boundary.h"
 #include "services/DataPath.h"
 #include "services/Errors.h"
 #include "services/Globals.h"
 #include "services/ProgramKey.h"
-#include "rendering/ShowSyncronizer.h"
 #include "services/ThreadNames.h"
-#include "shell/CarriedError.h"
 #include "shell/CoverWindow.h"
 #include "shell/MainShow.h"
 #include "shell/ShowScreenSaver.h"
@@ -93,7 +93,7 @@ protected:
         EXPECT_FALSE(TimedOut) << "the run was stopped by the test's time limit";
         EXPECT_EQ(MainShow.load(), nullptr);
         EXPECT_EQ(ShowWnd(), nullptr);
-        EXPECT_FALSE(DropCarriedError());
+        EXPECT_FALSE(DropHeldError());
     }
 
     UINT_PTR Timer = 0;
@@ -318,7 +318,7 @@ TEST_F(RunningShow, ARunThatFailsWhileItIsBuiltLeavesNoWindowBehind)
     EXPECT_EQ(MainShow.load(), nullptr);
 }
 
-TEST(ShowWindowClass, AWindowWithoutItsHandlerRecordFailsWithTheParkedError)
+TEST(ShowWindowClass, AWindowWithoutItsHandlerRecordFailsWithTheHeldError)
 {
     RegisterShowWindowClass();
     TWindowHandlerParams Wrong;
@@ -326,8 +326,8 @@ TEST(ShowWindowClass, AWindowWithoutItsHandlerRecordFailsWithTheParkedError)
     HWND Wnd = CreateWindowExA(0, ShowWindowClassName, ShowWindowCaption, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                GetModuleHandleA(nullptr), &Wrong);
     EXPECT_EQ(Wnd, nullptr);
-    EXPECT_EQ(ErrorOf([] { RethrowCarriedError(); }), "winparcheck");
-    EXPECT_EQ(ErrorOf([] { RethrowCarriedError(); }), "(none)");
+    EXPECT_EQ(ErrorOf([] { RaiseHeldError(); }), "winparcheck");
+    EXPECT_EQ(ErrorOf([] { RaiseHeldError(); }), "(none)");
 }
 
 TEST(NoRunningShow, TheRoutinesDoNothing)

@@ -28,18 +28,6 @@ public:
     }
 };
 
-// Every effect of the collection as if it were drawn.
-const TEffectCollection::TEffectTable& AllDrawn()
-{
-    static const TEffectCollection::TEffectTable Table = [] {
-        TEffectCollection::TEffectTable T = TEffectCollection::DefaultTable();
-        for (auto& Row : T)
-            if (!Row.Factory)
-                Row.Factory = TEffectCollection::New<TDrawnEffect>;
-        return T;
-    }();
-    return Table;
-}
 
 // An effect with fifteen sub-effects, more than the bit string can count.
 class TWideEffect : public TDrawnEffect {
@@ -57,7 +45,7 @@ struct TFakeOwner : TEffectOwner {
 
 struct TCollectionRig {
     explicit TCollectionRig(const std::string& Effects) : Screen(8, 8) { Screen.Settings->Effects = Effects; }
-    std::unique_ptr<TEffectCollection> Make(const TEffectCollection::TEffectTable& Table = AllDrawn(),
+    std::unique_ptr<TEffectCollection> Make(const TEffectCollection::TEffectTable& Table = TEffectCollection::DefaultTable(),
                                             TEffectOwner* Owner = nullptr)
     {
         return std::make_unique<TEffectCollection>(Screen.State.get(), Owner, Table);
@@ -92,8 +80,8 @@ TEST(EffectCollection, TheTwelveEffectsInOrderWithTheirSubEffects)
     EXPECT_EQ(C->GetEffect(4)->GetSubEffectName(0), "Fade in/out");
     EXPECT_EQ(C->GetEffect(11)->GetSubEffectName(7), "Spiral in");
     EXPECT_EQ(C->GetEffect(8)->GetSubEffectName(3), "Horizontal (small)");
-    // Only the drawn effects are chosen.
-    EXPECT_EQ(C->CandidateCount, 20);
+    // An empty value enables every pair.
+    EXPECT_EQ(C->CandidateCount, 47);
     EXPECT_EQ(ErrorOf([&] { C->GetEffect(12); }), "wrong index");
     EXPECT_EQ(ErrorOf([&] { C->GetEffect(-1); }), "wrong index");
 }
@@ -324,7 +312,7 @@ TEST(EffectCollection, ARequestedChangeAvoidsTwoPhasePairs)
     RandomSeed(5);
     TFakeOwner Owner;
     TCollectionRig Rig(OnlyPairs({{4, 0}, {4, 1}, {7, 0}, {7, 1}}));
-    auto C = Rig.Make(AllDrawn(), &Owner);
+    auto C = Rig.Make(TEffectCollection::DefaultTable(), &Owner);
     Owner.RequestActive = true;
     for (int I = 0; I < 200; ++I) {
         C->SelectNext();
@@ -386,11 +374,14 @@ TEST(EffectCollection, ThePreviewForcesAnEffectEnabledOrNot)
         EXPECT_EQ(C->CurrentEffect()->Name, "Fade");
         EXPECT_EQ(C->CurrentSubEffect(), 1);
     }
-    // An effect that is not drawn yet gives no candidates.
+    // The forced effect's sub-effect alone, disabled as it is.
     TCollectionRig Program(OnlyPairs({{4, 0}}));
     Program.Screen.Settings->FixedEffect = 0;
+    Program.Screen.Settings->FixedSub = 1;
     auto P = Program.Make(TEffectCollection::DefaultTable());
-    EXPECT_FALSE(P->HasCandidates);
+    ASSERT_EQ(P->CandidateCount, 1);
+    EXPECT_EQ(P->NextEffect()->Name, "Radar");
+    EXPECT_EQ(P->NextSubEffect(), 1);
 }
 
 }  // namespace

@@ -76,12 +76,19 @@ public:
         TFake3DEngine::SetTexture(Stage, T);
         if (Stage == 0)
             Stage0 = T;
+        if (Stage == 1)
+            Stage1 = T;
     }
     void SetTextureStageState(uint32_t Stage, uint32_t Type, uint32_t Value) override
     {
         TFake3DEngine::SetTextureStageState(Stage, Type, Value);
         if (Stage == 0 && Type == EngineState::AlphaArg1)
             AlphaFromFactor = Value == EngineState::ArgTextureFactor;
+        // Stage 1 selecting its texture's alpha: the stamp's mask.
+        if (Stage == 1 && Type == EngineState::AlphaOp)
+            Stage1AlphaOp = Value;
+        if (Stage == 1 && Type == EngineState::AlphaArg1)
+            Stage1AlphaArg = Value;
     }
     void SetRenderState(uint32_t State, uint32_t Value) override
     {
@@ -110,14 +117,28 @@ public:
     void DrawPrimitiveUP(uint32_t Type, uint32_t Count, const void* V, uint32_t Stride) override
     {
         TFake3DEngine::DrawPrimitiveUP(Type, Count, V, Stride);
-        const auto* Vs = static_cast<const TTexturedVertex*>(V);
+        // A vertex of more than 32 bytes carries a second coordinate pair
+        // (the stamp's) right after the first.
+        const auto* Bytes = static_cast<const uint8_t*>(V);
+        TwoSets = Stride >= sizeof(TTexturedVertex) + 8;
+        const auto At = [&](uint32_t K) {
+            TTexturedVertex P;
+            std::memcpy(&P, Bytes + static_cast<size_t>(K) * Stride, sizeof P);
+            Second[K % 3][0] = Second[K % 3][1] = 0;
+            if (TwoSets)
+                std::memcpy(Second[K % 3], Bytes + static_cast<size_t>(K) * Stride + sizeof P, 8);
+            return P;
+        };
         for (uint32_t I = 0; I < Count; ++I) {
-            if (Type == EngineState::TriangleList)
-                Triangle(Vs[3 * I], Vs[3 * I + 1], Vs[3 * I + 2]);
-            else if (Type == EngineState::LineList)
-                Line(Vs[2 * I], Vs[2 * I + 1]);
-            else if (Type == EngineState::PointList)
-                Point(Vs[I]);
+            if (Type == EngineState::TriangleList) {
+                const TTexturedVertex A = At(3 * I), B = At(3 * I + 1), C = At(3 * I + 2);
+                Triangle(A, B, C);
+            } else if (Type == EngineState::LineList) {
+                const TTexturedVertex A = At(2 * I), B = At(2 * I + 1);
+                Line(A, B);
+            } else if (Type == EngineState::PointList) {
+                Point(At(I));
+            }
         }
     }
 
@@ -148,24 +169,27 @@ private:
         const double W = P.z + 10.0;
         return {(P.x * XScale / W + 1) * Width / 2, (1 - P.y * YScale / W) * Height / 2, P.tu, P.tv};
     }
-    uint32_t Sample(double U, double V) const
+    uint32_t Sample(TAbstractTexture* Texture, double U, double V) const
     {
-        if (!Stage0)
+        if (!Texture)
             return 0;
-        const auto* T = static_cast<const TFakeTexture*>(Stage0);
+        const auto* T = static_cast<const TFakeTexture*>(Texture);
         const int32_t X = std::clamp(static_cast<int32_t>(std::floor(U * T->Width)), 0, T->Width - 1);
         const int32_t Y = std::clamp(static_cast<int32_t>(std::floor(V * T->Height)), 0, T->Height - 1);
         uint32_t P;
-        std::memcpy(&P, Pixels.at(Stage0).data() + static_cast<size_t>(Y) * PitchOf(T->Width) + X * 4, 4);
+        std::memcpy(&P, Pixels.at(Texture).data() + static_cast<size_t>(Y) * PitchOf(T->Width) + X * 4, 4);
         return P;
     }
-    void Shade(int32_t X, int32_t Y, double U, double V)
+    void Shade(int32_t X, int32_t Y, double U, double V, double U2 = 0, double V2 = 0)
     {
         if (X < 0 || Y < 0 || X >= Width || Y >= Height)
             return;
-        const uint32_t Src = Sample(U, V) & 0x00FFFFFFu;
+        const uint32_t Src = Sample(Stage0, U, V) & 0x00FFFFFFu;
         uint32_t& Dst = Screen[static_cast<size_t>(Y) * Width + X];
-        const uint32_t A = AlphaFromFactor ? Factor >> 24 : 255;
+        uint32_t A = AlphaFromFactor ? Factor >> 24 : 255;
+        if (TwoSets && Stage1 && Stage1AlphaOp == EngineState::OpSelectArg1 &&
+            Stage1AlphaArg == EngineState::ArgTexture)
+            A = Sample(Stage1, U2, V2) >> 24;
         if (A == 255) {
             Dst = Src;
             return;
@@ -203,7 +227,9 @@ private:
                 const double EA = Edge(B, C, X, Y), EB = Edge(C, A, X, Y), EC = Edge(A, B, X, Y);
                 if (!Owns(EA, B, C) || !Owns(EB, C, A) || !Owns(EC, A, B))
                     continue;
-                Shade(X, Y, (EA * A.U + EB * B.U + EC * C.U) / Area, (EA * A.V + EB * B.V + EC * C.V) / Area);
+                Shade(X, Y, (EA * A.U + EB * B.U + EC * C.U) / Area, (EA * A.V + EB * B.V + EC * C.V) / Area,
+                      (EA * Second[0][0] + EB * Second[1][0] + EC * Second[2][0]) / Area,
+                      (EA * Second[0][1] + EB * Second[1][1] + EC * Second[2][1]) / Area);
             }
     }
     void Line(const TTexturedVertex& P0, const TTexturedVertex& P1)
@@ -233,6 +259,11 @@ private:
     }
 
     TAbstractTexture* Stage0 = nullptr;
+    TAbstractTexture* Stage1 = nullptr;
+    uint32_t Stage1AlphaOp = EngineState::OpDisable, Stage1AlphaArg = EngineState::ArgTexture;
+    // The second coordinate pair of the triangle's vertices, when they have one.
+    bool TwoSets = false;
+    float Second[3][2] = {};
     bool AlphaFromFactor = false;
     uint32_t Factor = 0;
 };
