@@ -193,8 +193,9 @@ void BM_TabChangeBaseline(benchmark::State& State)
 }
 BENCHMARK(BM_TabChangeBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Watches the panel for the preview's first picture (any pixel that is not
-// black), then stops the preview.
+// Watches the panel for the preview's first frame (any pixel that is not
+// black: the screen fitted into the panel, the first thing a preview shows),
+// then stops the preview.
 double ClickTime = 0;
 double FirstFrame = 0;
 DWORD WINAPI WatchPanel(LPVOID) noexcept
@@ -216,7 +217,12 @@ DWORD WINAPI WatchPanel(LPVOID) noexcept
         Sleep(1);
     }
     FirstFrame = Seconds();
-    StopAllShows(true);
+    // The show may draw before its run is built: stop it once it can be told,
+    // and until its window has gone.
+    while (FindWindowExA(DialogControls.EffectPanel, nullptr, nullptr, nullptr)) {
+        StopAllShows(true);
+        Sleep(20);
+    }
     return 0;
 }
 
