@@ -53,6 +53,7 @@ void BuildContributorList(TContributorList& List, const TAxis& Axis, const TResa
             TContributor& C = List.Items[static_cast<size_t>(Next + E.Count)];
             C.Pixel = static_cast<int32_t>(static_cast<int64_t>(MirrorIndex(J, S) + Axis.Origin) * Axis.Step);
             C.Weight = Weight;
+            List.LastPixel = std::max(List.LastPixel, C.Pixel);
             ++E.Count;
         }
         if (Sum != 0 && Sum != WeightOne) {
@@ -64,4 +65,5 @@ void BuildContributorList(TContributorList& List, const TAxis& Axis, const TResa
         }
         Next += E.Count;
     }
+    PairContributors(List);
 }

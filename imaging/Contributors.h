@@ -23,16 +23,32 @@ struct TContributorEntry {
     int32_t First;
 };
 
+// Two contributors of one destination pixel as the SSE2 horizontal pass reads
+// them: their offsets, and their weights split into the factors of pmaddwd
+// (FilterKernels.cpp), each pair of 16-bit factors repeated four times. An odd
+// one out pairs with itself at weight 0.
+struct TSamplePair {
+    int32_t A, B;
+    uint32_t Hi[4];
+    uint32_t Lo[4];
+};
+
 // One axis: an entry per destination pixel over one shared contributor array.
 struct TContributorList {
     TCappedArray<TContributorEntry> Entries;
     TCappedArray<TContributor> Items;
+    // The entries' contributors in pairs, one after the other; empty where the
+    // SSE2 pass does not apply (FilterAcross then runs its reference).
+    TCappedArray<TSamplePair> Pairs;
+    int32_t LastPixel = 0;  // the largest offset of any contributor
 
     const TContributor* Of(int32_t I) const { return Items.Data() + Entries[I].First; }
     void Reset()
     {
         Entries.Reset();
         Items.Reset();
+        Pairs.Reset();
+        LastPixel = 0;
     }
 };
 
@@ -48,6 +64,10 @@ struct TAxis {
 // std::bad_alloc when the memory ceilings refuse the lists.
 void BuildContributorList(TContributorList& List, const TAxis& Axis, const TResampleFilter& Filter, float Radius);
 
+// Fills List's Pairs from its contributors where the SSE2 pass applies and the
+// memory ceilings allow; leaves them empty otherwise.
+void PairContributors(TContributorList& List);
+
 // A filtered value: the weighted sum over 65536, toward zero, clamped to a byte.
 inline uint8_t WeightedByte(int32_t Sum)
 {
@@ -60,9 +80,14 @@ inline uint8_t WeightedByte(int32_t Sum)
 
 // The horizontal pass over one row: Count destination pixels (blue, green, red)
 // into Dst from the row's 3 or 4 byte samples at the contributors' offsets;
-// SourceIsBgr says whether the samples hold blue or red first.
+// SourceIsBgr says whether the samples hold blue or red first. SSE2 where List
+// has its pairs, giving exactly the bytes of FilterAcrossReference.
 template <bool SourceIsBgr>
-inline void FilterAcross(const TContributorList& List, const uint8_t* Src, uint8_t* Dst, int32_t Count)
+void FilterAcross(const TContributorList& List, const uint8_t* Src, uint8_t* Dst, int32_t Count);
+
+// The horizontal pass in plain integer arithmetic: the formula FilterAcross keeps.
+template <bool SourceIsBgr>
+inline void FilterAcrossReference(const TContributorList& List, const uint8_t* Src, uint8_t* Dst, int32_t Count)
 {
     constexpr int32_t Red = SourceIsBgr ? 2 : 0;
     constexpr int32_t Blue = 2 - Red;
@@ -84,10 +109,16 @@ inline void FilterAcross(const TContributorList& List, const uint8_t* Src, uint8
 }
 
 // The vertical pass for destination row J over work rows of Count pixels
-// (blue, green, red): their weighted sums in Acc (Count x 3 values), then the
-// Count filtered pixels to Dst, Next bytes apart; the fourth bytes stay.
-inline void FilterDown(const TContributorList& List, int32_t J, const uint8_t* Work, int32_t* Acc, int32_t Count,
-                       uint8_t* Dst, ptrdiff_t Next)
+// (blue, green, red): their weighted sums, then the Count filtered pixels to
+// Dst, Next bytes apart; the fourth bytes stay. Acc is scratch space of Count x 3
+// values. SSE2 where the build has it, giving exactly the bytes of
+// FilterDownReference.
+void FilterDown(const TContributorList& List, int32_t J, const uint8_t* Work, int32_t* Acc, int32_t Count,
+                uint8_t* Dst, ptrdiff_t Next);
+
+// The vertical pass in plain integer arithmetic: the formula FilterDown keeps.
+inline void FilterDownReference(const TContributorList& List, int32_t J, const uint8_t* Work, int32_t* Acc,
+                                int32_t Count, uint8_t* Dst, ptrdiff_t Next)
 {
     const size_t Length = static_cast<size_t>(Count) * 3;
     for (size_t I = 0; I < Length; ++I)

@@ -13,6 +13,9 @@
 #include "imaging/plugins/StdPlugin.h"
 
 namespace {
+// Rows asked of the library at once.
+constexpr JDIMENSION RowsPerRead = 16;
+
 // The library's CMYK output is Adobe's inverted form: each value is 255 minus
 // the ink, so red is C x K / 255, and so on.
 void CmykToRgb(const JSAMPLE* In, uint8_t* Out, int32_t Width)
@@ -62,11 +65,11 @@ void DecodeJpeg(TStdDecode& D)
         throw TDecodeError("Unsupported JPEG color components");
     D.Width = Turn ? OH : OW;
     D.Height = Turn ? OW : OH;
-    JSAMPARRAY Row = (*C.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&C), JPOOL_IMAGE,
-                                            static_cast<JDIMENSION>(OW * Comps), 1);
+    JSAMPARRAY Rows = (*C.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&C), JPOOL_IMAGE,
+                                             static_cast<JDIMENSION>(OW * Comps), RowsPerRead);
     JSAMPARRAY Rgb = Comps == 4 ? (*C.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&C), JPOOL_IMAGE,
                                                          static_cast<JDIMENSION>(OW * 3), 1)
-                                : Row;
+                                : nullptr;
 
     // Gray pictures always come as a buffer.
     bool LineMode = false;
@@ -81,14 +84,22 @@ void DecodeJpeg(TStdDecode& D)
         }
     }
 
-    for (int32_t Y = 0; Y < OH; ++Y) {
+    JDIMENSION Read = 0, Next = 0;  // rows in Rows, and the next one of them
+    for (int32_t Y = 0; Y < OH; ++Y, ++Next) {
         if (!LineMode && Y % HeartbeatRows == 0)
             SlotPing(D.Slot);
-        jpeg_read_scanlines(&C, Row, 1);
-        if (Comps == 4)
-            CmykToRgb(Row[0], Rgb[0], OW);
+        if (Next == Read) {
+            // A row is always taken, as a source that suspends would leave one.
+            Read = std::max<JDIMENSION>(jpeg_read_scanlines(&C, Rows, std::min(RowsPerRead, static_cast<JDIMENSION>(OH - Y))), 1);
+            Next = 0;
+        }
+        const JSAMPLE* Row = Rows[Next];
+        if (Comps == 4) {
+            CmykToRgb(Row, Rgb[0], OW);
+            Row = Rgb[0];
+        }
         if (LineMode) {
-            D.LineCallback(reinterpret_cast<uintptr_t>(Rgb[0]), Y, OW, OH, D.Slot);
+            D.LineCallback(reinterpret_cast<uintptr_t>(Row), Y, OW, OH, D.Slot);
             if (D.Aborted()) {
                 D.Fail();
                 return;
@@ -98,7 +109,7 @@ void DecodeJpeg(TStdDecode& D)
                 D.Fail();
                 return;
             }
-            PutUprightRow(Buffer, OW, OH, O, Y, Rgb[0], Comps == 1 ? 1 : 3);
+            PutUprightRow(Buffer, OW, OH, O, Y, Row, Comps == 1 ? 1 : 3);
         }
     }
     jpeg_finish_decompress(&C);

@@ -37,6 +37,8 @@ TJpegDecompressor::TJpegDecompressor(TPluginStream& Stream)
     Info.err = &Errors;
     try {
         jpeg_create_decompress(&Info);
+        Source.Block = static_cast<JOCTET*>((*Info.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&Info),
+                                                                      JPOOL_PERMANENT, JpegSourceBlock));
     } catch (...) {
         jpeg_destroy_decompress(&Info);
         throw;

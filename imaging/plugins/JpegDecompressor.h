@@ -1,5 +1,5 @@
 // A JPEG decompression object over a plug-in stream: its source reads the
-// stream in 4096-byte blocks, and every library error and its first warning
+// stream in 64 KiB blocks, and every library error and its first warning
 // raise TDecodeError.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 #include "imaging/plugins/PluginInterface.h"
 
-constexpr int32_t JpegSourceBlock = 4096;
+constexpr int32_t JpegSourceBlock = 65536;
 
 class TJpegDecompressor {
 public:
@@ -26,7 +26,7 @@ private:
         jpeg_source_mgr Pub;
         TPluginStream* Stream;
         bool StartOfFile;
-        JOCTET Block[JpegSourceBlock];
+        JOCTET* Block;  // JpegSourceBlock bytes from the library's own pool
     };
 
     static boolean FillInputBuffer(j_decompress_ptr Info);

@@ -19,14 +19,26 @@ void PutUprightRow(uint32_t* Buffer, int32_t W, int32_t H, int32_t Orientation, 
     default: Col = 0; Line = Y; Step = 1; break;
     }
     uint32_t* Out = Buffer + Line * BufW + Col;
-    if (Components == 1) {
-        for (int32_t X = 0; X < W; ++X, Out += Step) {
-            const uint32_t G = Row[X];
-            *Out = G | G << 8 | G << 16;
+    // A row that stays a row (orientations 1 and 4) is written front to back.
+    const auto Put = [W, Out, Step](auto Pixel) {
+        if (Step == 1) {
+            for (int32_t X = 0; X < W; ++X)
+                Out[X] = Pixel(X);
+        } else {
+            uint32_t* O = Out;
+            for (int32_t X = 0; X < W; ++X, O += Step)
+                *O = Pixel(X);
         }
+    };
+    if (Components == 1) {
+        Put([Row](int32_t X) {
+            const uint32_t G = Row[X];
+            return G | G << 8 | G << 16;
+        });
     } else {
-        for (int32_t X = 0; X < W; ++X, Out += Step, Row += 3)
-            *Out = static_cast<uint32_t>(Row[2]) | static_cast<uint32_t>(Row[1]) << 8 |
-                   static_cast<uint32_t>(Row[0]) << 16;
+        Put([Row](int32_t X) {
+            const uint8_t* P = Row + static_cast<ptrdiff_t>(X) * 3;
+            return static_cast<uint32_t>(P[2]) | static_cast<uint32_t>(P[1]) << 8 | static_cast<uint32_t>(P[0]) << 16;
+        });
     }
 }
