@@ -193,38 +193,43 @@ void BM_TabChangeBaseline(benchmark::State& State)
 }
 BENCHMARK(BM_TabChangeBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Watches the panel for the preview's first frame (any pixel that is not
-// black: the screen fitted into the panel, the first thing a preview shows),
-// then stops the preview.
+// Watches the panel while the benchmark runs: every preview show that
+// appears there is stopped once its first frame (any pixel that is not black:
+// the screen fitted into the panel, the first thing a preview shows) is out,
+// and the time of that frame is kept.
+std::atomic<bool> Watching{false};
+std::atomic<double> FirstFrame{0};
 double ClickTime = 0;
-double FirstFrame = 0;
+
+bool PanelLit(HWND Show)
+{
+    HDC Dc = GetDC(Show);
+    RECT R;
+    GetClientRect(Show, &R);
+    bool Lit = false;
+    for (int Y = 1; Y < 8 && !Lit; ++Y)
+        for (int X = 1; X < 8 && !Lit; ++X)
+            Lit = (GetPixel(Dc, R.right * X / 8, R.bottom * Y / 8) & 0xFFFFFF) != 0;
+    ReleaseDC(Show, Dc);
+    return Lit;
+}
+
 DWORD WINAPI WatchPanel(LPVOID) noexcept
 {
-    const double Give = Seconds() + 20;
-    while (Seconds() < Give) {
-        if (HWND Show = FindWindowExA(DialogControls.EffectPanel, nullptr, nullptr, nullptr)) {
-            HDC Dc = GetDC(Show);
-            RECT R;
-            GetClientRect(Show, &R);
-            bool Lit = false;
-            for (int Y = 1; Y < 8 && !Lit; ++Y)
-                for (int X = 1; X < 8 && !Lit; ++X)
-                    Lit = (GetPixel(Dc, R.right * X / 8, R.bottom * Y / 8) & 0xFFFFFF) != 0;
-            ReleaseDC(Show, Dc);
-            if (Lit)
-                break;
+    while (Watching) {
+        HWND Show = FindWindowExA(DialogControls.EffectPanel, nullptr, nullptr, nullptr);
+        if (Show && PanelLit(Show)) {
+            if (FirstFrame == 0)
+                FirstFrame = Seconds();
+            // The run may not be built yet: told again until its window goes.
+            StopAllShows(true);
         }
         Sleep(1);
     }
-    FirstFrame = Seconds();
-    // The show may draw before its run is built: stop it once it can be told,
-    // and until its window has gone.
-    while (FindWindowExA(DialogControls.EffectPanel, nullptr, nullptr, nullptr)) {
-        StopAllShows(true);
-        Sleep(20);
-    }
     return 0;
 }
+
+bool PreviewWindowGone() { return FindWindowExA(DialogControls.EffectPanel, nullptr, nullptr, nullptr) == nullptr; }
 
 // A 24-bit BMP of one colour.
 void WriteBmp(const std::string& Name, uint8_t R, uint8_t G, uint8_t B)
@@ -269,16 +274,29 @@ void BM_EffectsClickToFirstFrame(benchmark::State& State)
     }
     List.AddItem(std::move(Pictures));
     StartPhotoTreeFill(false);
+    Watching = true;
+    HANDLE Watch = CreateThread(nullptr, 0, WatchPanel, nullptr, 0, nullptr);
     for (auto _ : State) {
         ShowTab(0);
-        HANDLE Watch = CreateThread(nullptr, 0, WatchPanel, nullptr, 0, nullptr);
+        FirstFrame = 0;
         ClickTime = Seconds();
         ShowTab(2);  // the page's paint runs the preview until the watcher stops it
-        WaitForSingleObject(Watch, INFINITE);
-        CloseHandle(Watch);
+        const double Give = Seconds() + 30;
+        MSG Msg;
+        while ((FirstFrame == 0 || !PreviewWindowGone()) && Seconds() < Give)
+            if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT) == WAIT_OBJECT_0)
+                while (PeekMessageA(&Msg, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessageA(&Msg);
+        if (FirstFrame == 0) {
+            State.SkipWithError("no preview frame in 30 s");
+            break;
+        }
         State.SetIterationTime(FirstFrame - ClickTime);
     }
     ShowTab(0);
+    Watching = false;
+    WaitForSingleObject(Watch, INFINITE);
+    CloseHandle(Watch);
 }
 BENCHMARK(BM_EffectsClickToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
