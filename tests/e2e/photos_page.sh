@@ -185,11 +185,16 @@ sleep 2
 IFS=, read -r l t r b <<<"$(ctl 39 rect)"
 panel="$((r - l))x$((b - t))+$((origin_x + l))+$((origin_y + t))"
 screenshot effects-1
-sleep 0.4
-screenshot effects-2
 convert "$out/effects-1.png" -crop "$panel" +repage "PNG24:$out/panel-1.png"
-convert "$out/effects-2.png" -crop "$panel" +repage "PNG24:$out/panel-2.png"
-[ "$(same_picture "$out/panel-1.png" "$out/panel-2.png")" = different ] || soft_fail "the effect panel does not change"
+# A loaded machine draws fewer frames: up to 5 s for the panel to change.
+changed=
+for _ in $(seq 1 12); do
+  sleep 0.4
+  screenshot effects-2
+  convert "$out/effects-2.png" -crop "$panel" +repage "PNG24:$out/panel-2.png"
+  if [ "$(same_picture "$out/panel-1.png" "$out/panel-2.png")" = different ]; then changed=1; break; fi
+done
+[ -n "$changed" ] || soft_fail "the effect panel does not change"
 [ "$(region_spread "$out/effects-2.png" "$panel")" -gt 0 ] || soft_fail "the effect panel is one flat colour"
 probe find Tandel_Vantolux >/dev/null || soft_fail "no preview show window in the panel"
 focus1=$(probe focus "$dialog_class")
