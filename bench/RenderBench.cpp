@@ -8,11 +8,7 @@
 
 #include <memory>
 
-#include "imaging/Bitmap.h"
-#include "model/GlobalSettings.h"
-#include "model/GlobalState.h"
-#include "model/Settings.h"
-#include "model/State.h"
+#include "bench/BenchScreen.h"
 #include "rendering/Slideshow2DRenderer.h"
 #include "rendering/Slideshow3DRenderer.h"
 #include "rendering/engines/Abstract3DEngine.h"
@@ -25,44 +21,9 @@ namespace {
 constexpr int32_t W = 1920;
 constexpr int32_t H = 1080;
 
-// A visible window of the screen's size, and a screen state for it.
-struct TBenchScreen {
-    TBenchScreen()
-        : GlobalSettings(CreateSettings<TGlobalSettings>()),
-          Settings(CreateSettings<TSettings>(GlobalSettings.get())),
-          State(&Global, Settings.get()),
-          Picture(TBitmap::Create(W, H))
-    {
-        WNDCLASSA C = {};
-        C.lpfnWndProc = DefWindowProcA;
-        C.hInstance = GetModuleHandleA(nullptr);
-        C.lpszClassName = "VantoluxBench";
-        RegisterClassA(&C);
-        Wnd = CreateWindowExA(0, C.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, W, H, nullptr, nullptr,
-                              C.hInstance, nullptr);
-        MSG M;
-        while (PeekMessageA(&M, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&M);
-        State.Width = W;
-        State.Height = H;
-        State.Picture = Picture.get();
-        for (int32_t I = 0; I < W * H; ++I)
-            Picture->Bits[I] = static_cast<uint32_t>(I) * 2654435761u;
-        Settings->Convert = 1000;
-    }
-    ~TBenchScreen() { DestroyWindow(Wnd); }
-
-    std::unique_ptr<TGlobalSettings> GlobalSettings;
-    std::unique_ptr<TSettings> Settings;
-    TGlobalState Global;
-    TState State;
-    std::unique_ptr<TBitmap> Picture;
-    HWND Wnd = nullptr;
-};
-
 void BM_Baseline_BitBlt1080p(benchmark::State& S)
 {
-    TBenchScreen Screen;
+    TBenchScreen Screen(W, H);
     UniqueWindowDC DC(Screen.Wnd);
     for (auto _ : S)
         BitBlt(DC.Get(), 0, 0, W, H, Screen.Picture->DC, 0, 0, SRCCOPY);
@@ -72,7 +33,7 @@ BENCHMARK(BM_Baseline_BitBlt1080p)->Unit(benchmark::kMicrosecond);
 
 void BM_GdiPresent2D1080p(benchmark::State& S)
 {
-    TBenchScreen Screen;
+    TBenchScreen Screen(W, H);
     TRef<TAbstractEngine> Engine = TGdiEngine::Create(Screen.Wnd, &Screen.State);
     TSlideshow2DRenderer Renderer(Engine.Get(), &Screen.State);
     Renderer.CopyPictureToSurface();
@@ -119,7 +80,7 @@ public:
 
 void BM_Renderer3DFrame1080p(benchmark::State& S)
 {
-    TBenchScreen Screen;
+    TBenchScreen Screen(W, H);
     TNull3DEngine Engine(&Screen.State);
     TSlideshow3DRenderer Renderer(&Engine, &Screen.State);
     // The frame's pacing runs on a clock that a sleep only moves forward.

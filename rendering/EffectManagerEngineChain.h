@@ -16,8 +16,7 @@ struct TEngineChain {
     TEngineClass Get(TEngineKind Kind) const;
 };
 
-// The program's engines: DirectDraw and GDI; Direct3D 8 raises "cannot start"
-// until it exists. Windows only.
+// The program's three engines. Windows only.
 const TEngineChain& ProgramEngineChain();
 
 // The engine kind after Previous; after GDI the internal error "wrongeng".

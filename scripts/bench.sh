@@ -51,7 +51,8 @@ if [ "${1:-}" = "--wine" ]; then
     -DCMAKE_TOOLCHAIN_FILE="$repo_root/cmake/mingw-i686-posix.cmake" -DVANTOLUX_DEPS="$VANTOLUX_DEPS" \
     > "$VANTOLUX_BUILD/bench-win-configure.log"
   cmake --build "$out" -j "$(nproc)" > /dev/null
-  VANTOLUX_SCREEN=${VANTOLUX_SCREEN:-1920x1080x24} exec "$repo_root/tests/harness/with-wine" "$0" --wine --inside
+  # Direct3D 8 on llvmpipe draws with a thread per core, as on a user's machine.
+  LP_NUM_THREADS=${LP_NUM_THREADS:-$(nproc)} VANTOLUX_SCREEN=${VANTOLUX_SCREEN:-1920x1080x24} exec "$repo_root/tests/harness/with-wine" "$0" --wine --inside
 fi
 
 out=$VANTOLUX_BUILD/bench

@@ -10,6 +10,7 @@
 #include "rendering/effects/CrossFade.h"
 #include "rendering/engines/Abstract2DEngine.h"
 #include "rendering/engines/EngineStates.h"
+#include "rendering/engines/Math3D.h"
 #include "rendering/engines/TextureManager.h"
 #include "services/Errors.h"
 
@@ -26,9 +27,6 @@ constexpr float EffectDepth = -0.001f;
 constexpr uint32_t LockReadOnly = 0x10;
 constexpr int32_t CrossFadeSteps = 255;
 constexpr double CrossFadeScale = 256.0;
-
-// A colour with alpha in the top byte, then red, green and blue.
-uint32_t MakeArgb(uint32_t A, uint32_t R, uint32_t G, uint32_t B) { return (A << 24) | (R << 16) | (G << 8) | B; }
 
 // A picture-space rectangle [UA, UB] x [VA, VB].
 struct TStrip {
@@ -386,7 +384,7 @@ void TAbstractEffect::DrawFadeQuad()
         return;
     const float P = ProgressInPart(Renderer3D->PartProgress);
     const auto Opacity = static_cast<uint32_t>(RoundHalfEven((1.0 - static_cast<double>(P)) * 255.0));
-    Engine->SetRenderState(RenderTextureFactor, MakeArgb(Opacity, 0, 0, 0));
+    Engine->SetRenderState(RenderTextureFactor, MakeARGB(Opacity, 0, 0, 0));
     Engine->SetTexture(0, Renderer3D->TextureManager->GetTexture(EffectTexturePosition));
     // The texture factor's alpha is the opacity.
     Renderer3D->SetupStageStates(0, ArgTextureFactor, FilterPoint);

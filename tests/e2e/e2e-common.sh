@@ -129,6 +129,25 @@ same_picture() {
   if [ "${ae%% *}" = "0" ]; then echo same; else echo different; fi
 }
 
+# Waits up to $1 seconds for the show's first picture (a screen that is not one
+# flat colour) in each region WxH+X+Y given after it (none: the whole screen,
+# which needs screen_size); false when it did not come.
+wait_picture() {
+  local i r seconds=$1 shown
+  shift
+  [ $# -gt 0 ] || set -- "${screen_w}x${screen_h}+0+0"
+  for ((i = 0; i < seconds * 4; i++)); do
+    import -window root "PNG24:$VANTOLUX_E2E_OUT/waiting.png"
+    shown=1
+    for r in "$@"; do
+      [ "$(region_spread "$VANTOLUX_E2E_OUT/waiting.png" "$r")" -gt 20 ] || shown=
+    done
+    [ -n "$shown" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
 # The standard deviation of a region (0 for one flat colour): region FILE WxH+X+Y.
 region_spread() {
   convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:int(1000*standard_deviation)]' info:

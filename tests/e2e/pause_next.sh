@@ -9,7 +9,11 @@ shot() { screenshot "$1"; echo "$VANTOLUX_E2E_OUT/$1.png"; }
 
 start_scr /s
 wait_show
-sleep 3
+# The first picture fades in once the engine is up, which takes a while on a
+# busy machine.
+screen_size
+wait_picture 15 || soft_fail "the show showed no picture"
+sleep 1.5
 send_keys "$show_xid" space
 sleep 1
 a=$(shot paused-1)
@@ -28,7 +32,8 @@ wait_scr 10
 set_values Delay=600000
 start_scr /s
 wait_show
-sleep 3
+wait_picture 15 || soft_fail "a show with a long Delay showed no picture"
+sleep 1.5
 a=$(shot standing-1)
 sleep 1.5
 b=$(shot standing-2)

@@ -16,7 +16,8 @@ echo "$show_line"
 [ "$(field rect "$show_line")" = "0,0,$screen_w,$screen_h" ] || soft_fail "full-screen rectangle: $show_line"
 [[ $show_line == *" caption=Quillmere Vantolux" ]] || soft_fail "caption: $show_line"
 # The show draws pictures, not a black screen.
-sleep 3
+wait_picture 15 || true
+sleep 1
 screenshot fullscreen
 [ "$(region_spread "$VANTOLUX_E2E_OUT/fullscreen.png" "${screen_w}x${screen_h}+0+0")" -gt 20 ] ||
   fail "the full-screen show shows no picture"

@@ -3,7 +3,18 @@
 # the first; "allmon" on changes both pictures together, off one after the other.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/e2e-common.sh"
-install_program Delay=1500 Convert=800 Screens=1
+# With the argument gdi the shows draw through GDI ("D3D" off), else through
+# Direct3D 8 as by default. How far apart the two monitors' changes may become visible with "allmon" on:
+# a Direct3D 8 fade's first frame still shows the old picture, and a frame of
+# the larger monitor takes longer on llvmpipe, up to a few tenths of a second on
+# a busy machine, so its change shows later.
+if [ "${1:-}" = gdi ]; then
+  install_program Delay=1500 Convert=800 Screens=1 D3D=0
+  together=0.4
+else
+  install_program Delay=1500 Convert=800 Screens=1
+  together=0.6
+fi
 # Fade only: the change times are read from the screenshots, and the effects
 # that start from a random point or a small shape change too few pixels at
 # first for a change to be seen at its start.
@@ -54,16 +65,21 @@ wait_scr 10
 kill_scr
 unset_values mon
 
-# When the pictures change: screenshots as fast as they come for 9 s.
+# When the pictures change: screenshots as fast as they come for 10.5 s (in
+# turn, each monitor changes about every 4.5 s: the film holds two changes of
+# each with time to spare).
 change_starts() {
   set_values allmon="$1"
   local dir=$VANTOLUX_E2E_OUT/allmon-$1 t0 i=0
   mkdir -p "$dir"
   start_scr /s
   wait_show
+  # The film starts once both monitors show a picture: starting the engines
+  # takes a while on a busy machine.
+  wait_picture 20 $left $right || soft_fail "allmon $1: the monitors showed no pictures"
   t0=$(date +%s.%N)
   : >"$dir/list"
-  while awk -v a="$(date +%s.%N)" -v b="$t0" 'BEGIN { exit !(a - b < 9) }'; do
+  while awk -v a="$(date +%s.%N)" -v b="$t0" 'BEGIN { exit !(a - b < 10.5) }'; do
     i=$((i + 1))
     import -window root -depth 8 "RGB:$dir/$i.rgb"
     echo "$dir/$i.rgb $(awk -v a="$(date +%s.%N)" -v b="$t0" 'BEGIN { print a - b }')" >>"$dir/list"
@@ -75,6 +91,8 @@ change_starts() {
   echo "allmon $1 ($i screenshots): first monitor changes at $(sed -n 1p "$dir/starts"); second at $(sed -n 2p "$dir/starts")" >&2
 }
 # Prints the largest distance from a time of list 1 to the nearest of list 2, and the smallest.
+# A change in the film's last second may not have the screenshots to count on
+# the other monitor yet: changes from 9.5 s on are measured from, not to.
 distances() {
   python3 - "$1" <<'EOT'
 import sys
@@ -82,14 +100,14 @@ a, b = [[float(t) for t in l.split()] for l in open(sys.argv[1]).read().split("\
 if len(a) < 2 or len(b) < 2:
     print("none none")
 else:
-    d = [min(abs(x - y) for y in b) for x in a] + [min(abs(x - y) for y in a) for x in b]
+    d = [min(abs(x - y) for y in b) for x in a if x < 9.5] + [min(abs(x - y) for y in a) for x in b if x < 9.5]
     print(f"{max(d):.2f} {min(d):.2f}")
 EOT
 }
 change_starts 1
 read -r far near < <(distances "$VANTOLUX_E2E_OUT/allmon-1/starts")
 [ "$far" != none ] || soft_fail "allmon 1: too few picture changes"
-[ "$far" = none ] || awk -v f="$far" 'BEGIN { exit !(f <= 0.4) }' ||
+[ "$far" = none ] || awk -v f="$far" -v t="$together" 'BEGIN { exit !(f <= t) }' ||
   soft_fail "allmon 1: the monitors did not change together (a change $far s from the other monitor's nearest)"
 change_starts 0
 read -r far near < <(distances "$VANTOLUX_E2E_OUT/allmon-0/starts")

@@ -26,10 +26,12 @@ wait_scr 20
 [ "$rc" = 0 ] || fail "preview: exit code '$rc'"
 [ -z "$(wallpaper_file)" ] || fail "a preview wrote a wallpaper"
 
-# The full-screen show with the setting on.
+# The full-screen show with the setting on, ended once it shows a picture.
 start_scr /s
 wait_show
-sleep 2
+screen_size
+wait_picture 15 || fail "the show showed no picture"
+sleep 1
 xdotool key a
 wait_scr 30
 [ "$rc" = 0 ] || fail "exit code '$rc'"

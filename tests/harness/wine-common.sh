@@ -1,7 +1,14 @@
 # Wine settings and helpers shared by the harness scripts (sourced, not run).
 export WINEARCH=win32
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer dialog; overrides given by the caller are kept
+# (WINEDLLOVERRIDES=d3d8=d: a machine without Direct3D 8).
+export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+# Direct3D 8 runs on Mesa's llvmpipe, which starts a drawing thread per core in
+# every process: with the tests running side by side that is hundreds of
+# threads fighting over the cores. Two each are plenty for the tests' windows
+# (the benchmarks set their own number).
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
 # Creates a quiet, headless prefix at $1 (WINEPREFIX is restored afterwards).
 make_prefix_template() {

@@ -32,7 +32,7 @@ namespace {
 
 constexpr UINT FailMessage = WM_APP + 77;
 constexpr UINT TickMs = 100;
-constexpr int MaxTicks = 150;  // a step that waits longer has failed
+constexpr int MaxTicks = 300;  // a step that waits longer has failed (a busy machine starts Direct3D 8 slowly)
 
 // A screensaver show whose window procedure fails on FailMessage.
 class TFailingShow : public TShowScreenSaver {
@@ -140,8 +140,9 @@ TEST_F(RunningShow, TheRunAnswersForItsScreensWhileItRuns)
         return true;
     };
     RunShow(nullptr, false);
+    // A default show draws through Direct3D 8, which the description names.
     EXPECT_EQ(Described, std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
-                             std::to_string(GetSystemMetrics(SM_CYSCREEN)));
+                             std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "(D3D8)");
     EXPECT_EQ(Running, 1);
     EXPECT_EQ(Screen, 0);
     EXPECT_NE(Thread, nullptr);

@@ -20,6 +20,8 @@
 #include <windows.h>
 
 #include "services/ProgramKey.h"
+#else
+#include <unistd.h>
 #endif
 
 // A Unix path as the program sees it: under Wine the Z: drive is the root.
@@ -57,14 +59,20 @@ inline void SetMachineInstallPath(const std::string& Value)
 inline std::string LibRawFolder() { return ProgramPath(VANTOLUX_LIBRAW_DIR); }
 #endif
 
-// A folder of its own under the system's temporary folder.
+// A folder of its own under the system's temporary folder, named after the
+// process: CTest runs every case as a process of its own, side by side.
 class TRawTempFolder {
 public:
     TRawTempFolder()
     {
         static int Counter = 0;
+#if defined(_WIN32)
+        const unsigned long Process = GetCurrentProcessId();
+#else
+        const unsigned long Process = static_cast<unsigned long>(getpid());
+#endif
         Dir = std::filesystem::temp_directory_path() /
-              ("vantolux-raw-" + std::to_string(static_cast<long>(std::rand())) + "-" + std::to_string(Counter++));
+              ("vantolux-raw-" + std::to_string(Process) + "-" + std::to_string(Counter++));
         std::filesystem::create_directories(Dir);
     }
     ~TRawTempFolder()
