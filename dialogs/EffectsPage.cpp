@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dialogs/DialogControls.h"
-#include "dialogs/DialogExtensions.h"
+#include "dialogs/EffectPreview.h"
 #include "dialogs/DialogIds.h"
 #include "dialogs/SettingsDialogBuild.h"
 #include "dialogs/toolkit/Controls.h"
@@ -18,13 +18,6 @@ constexpr int32_t DurationTrackbarMin = 1;
 constexpr int32_t DurationTrackbarMax = 30;
 constexpr int32_t MonitorComboHeight = 23;
 constexpr int32_t MonitorComboItemHeight = 21;
-
-LRESULT EffectPanelMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
-{
-    if (DialogExtensions.EffectPanelProc)
-        return DialogExtensions.EffectPanelProc(Wnd, Msg, WParam, LParam);
-    return DefWindowProcA(Wnd, Msg, WParam, LParam);
-}
 
 void BuildMonitorChoice(HWND Page)
 {
@@ -47,7 +40,7 @@ void BuildEffectsPage(HWND Page)
     TDialogControls& C = DialogControls;
     C.EffectsTree = CreateCheckTree(Page, DialogId::EffectsTree, "Tree Effects", 16, 20, 220, 225);
     C.EffectPanel = CreateEffectPanel(Page, DialogId::EffectPanel, 256, 20, 300, 225,
-                                      ReportingWindowProc<EffectPanelMessage>);
+                                      ReportingWindowProc<EffectPanelPaintProc>);
     CreateButton(Page, DialogId::SelectAll, "Select all", 21, 255, 90, 23);
     CreateButton(Page, DialogId::SelectNone, "Select none", 131, 255, 90, 23);
     C.UseD3D = CreateCheckBox(Page, DialogId::UseD3D, "Use D3D", 26, 296, 90, 16);

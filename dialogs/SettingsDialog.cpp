@@ -6,7 +6,13 @@
 #include <cmath>
 
 #include "dialogs/DialogControls.h"
-#include "dialogs/DialogExtensions.h"
+#include "dialogs/EffectPreview.h"
+#include "dialogs/EffectsTree.h"
+#include "dialogs/FileChoosers.h"
+#include "dialogs/FilterDialog.h"
+#include "dialogs/ImagesPerScreenDialog.h"
+#include "dialogs/PhotoTree.h"
+#include "dialogs/PhotosPage.h"
 #include "dialogs/DialogIds.h"
 #include "dialogs/SecondsEdits.h"
 #include "dialogs/SettingsDialogBuild.h"
@@ -48,7 +54,6 @@ UniquePen ShadowFramePen;
 UniqueBrush HighlightBrush;
 UniqueBrush ShadowBrush;
 std::string LastFolder;
-TSettingsDialogExtensions DialogExtensions;
 
 namespace {
 const char* const DialogCaption = "Vantolux";
@@ -83,20 +88,13 @@ int32_t LayoutIndex(int32_t Screens)
     return static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<double>(Screens))));
 }
 
-template <class Fn>
-void Call(Fn* Hook)
-{
-    if (Hook)
-        Hook();
-}
-
 // Errors of everything the dialog's windows run end in the crash report with
 // the dialog's mark.
 void ReportDialogError(std::exception_ptr Error) { ReportException(Error, ErrorContextFlags | SettingsDialogErrorFlag); }
 
 bool Deferred(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    return DialogExtensions.DeferWhilePreviewRuns && DialogExtensions.DeferWhilePreviewRuns(Wnd, Msg, WParam, LParam);
+    return DeferWhilePreviewRuns(Wnd, Msg, WParam, LParam);
 }
 
 void CropBordersClick()
@@ -110,13 +108,13 @@ void AutoRotateClick()
 {
     DialogGlobalSettings->SetIgnoreExif(!Checked(DialogControls.AutoRotate));
     ReinitPlugins();
-    Call(DialogExtensions.ShowSelectedPicture);
+    ShowSelectionProperties();
 }
 
 void ImagesPerScreenChosen()
 {
-    if (Selected(DialogControls.ImagesPerScreenCombo) == 0 && DialogExtensions.ShowImagesPerScreenDialog)
-        DialogExtensions.ShowImagesPerScreenDialog(DialogWindow, DialogSettings.get());
+    if (Selected(DialogControls.ImagesPerScreenCombo) == 0)
+        ShowImagesPerScreenDialog(DialogWindow, DialogSettings.get());
 }
 
 void SecondsEditCommand(int32_t Code, HWND Edit, HWND Trackbar)
@@ -141,10 +139,10 @@ void Command(HWND Wnd, WPARAM WParam, LPARAM LParam)
     const int32_t Code = HIWORD(WParam);
     const TDialogControls& C = DialogControls;
     switch (static_cast<int32_t>(LOWORD(WParam))) {
-    case DialogId::AddFolder: Call(DialogExtensions.AddFolderClick); break;
-    case DialogId::Remove: Call(DialogExtensions.RemoveClick); break;
-    case DialogId::IncludeSubdirs: Call(DialogExtensions.IncludeSubdirsClick); break;
-    case DialogId::AutoRefresh: Call(DialogExtensions.AutoRefreshClick); break;
+    case DialogId::AddFolder: AddFolderClick(); break;
+    case DialogId::Remove: RemoveClick(); break;
+    case DialogId::IncludeSubdirs: IncludeSubdirsClick(); break;
+    case DialogId::AutoRefresh: AutoRefreshClick(); break;
     case DialogId::AutoRotate: AutoRotateClick(); break;
     case DialogId::Help: ShowHelp(); break;
     case DialogId::DelayEdit: SecondsEditCommand(Code, C.DelayEdit, C.DelayTrackbar); break;
@@ -159,28 +157,27 @@ void Command(HWND Wnd, WPARAM WParam, LPARAM LParam)
     case DialogId::DurationEdit: SecondsEditCommand(Code, C.DurationEdit, C.DurationTrackbar); break;
     case DialogId::Preview:
         if (!Deferred(Wnd, WM_COMMAND, WParam, LParam))
-            Call(DialogExtensions.PreviewClick);
+            PreviewClick();
         break;
     case DialogId::StartFromRandom: ExclusiveCheck(C.StartFromRandom, C.StartFromPrevious); break;
     case DialogId::StartFromPrevious: ExclusiveCheck(C.StartFromPrevious, C.StartFromRandom); break;
-    case DialogId::SelectAll: Call(DialogExtensions.SelectAllEffects); break;
-    case DialogId::SelectNone: Call(DialogExtensions.SelectNoEffects); break;
+    case DialogId::SelectAll: SelectAllEffects(); break;
+    case DialogId::SelectNone: SelectNoEffects(); break;
     case DialogId::ImagesPerScreen:
         if (Code == CBN_SELENDOK)
             ImagesPerScreenChosen();
         break;
     case DialogId::Font: ChooseTextFont(); break;
     case DialogId::ShowFileName: UpdateTextControls(); break;
-    case DialogId::AddPhoto: Call(DialogExtensions.AddPhotoClick); break;
-    case DialogId::RefreshFolder: Call(DialogExtensions.RefreshFolderClick); break;
+    case DialogId::AddPhoto: AddPhotoClick(); break;
+    case DialogId::RefreshFolder: RefreshFolderClick(); break;
     case DialogId::Crop: CropBordersClick(); break;
     case DialogId::Resize:
         if (Code == CBN_SELENDOK)
             DialogGlobalSettings->SetResize(static_cast<uint8_t>(Selected(C.ResizeCombo)));
         break;
     case DialogId::Filter:
-        if (DialogExtensions.RunFilterDialog)
-            DialogExtensions.RunFilterDialog(DialogWindow);
+        RunFilterDialog(DialogWindow);
         break;
     default:
         break;
@@ -197,9 +194,9 @@ void Notify(HWND Wnd, WPARAM WParam, LPARAM LParam)
         if (!Deferred(Wnd, WM_NOTIFY, WParam, LParam))
             MainTab->TabChanged();
     } else if (Id == DialogId::EffectsTree && Header->code == TVN_SELCHANGEDA) {
-        Call(DialogExtensions.EffectSelected);
+        EffectSelected();
     } else if (Id == DialogId::PhotoTree && Header->code == TVN_SELCHANGEDA) {
-        Call(DialogExtensions.ShowSelectionProperties);
+        ShowSelectionProperties();
     }
 }
 
@@ -246,7 +243,6 @@ LRESULT DialogMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     return DefWindowProcA(Wnd, Msg, WParam, LParam);
 }
 
-void EndPhotoTreeFill() { Call(DialogExtensions.EndPhotoTreeFill); }
 }  // namespace
 
 TSettings* GetDialogSettings() { return DialogSettings.get(); }
@@ -292,7 +288,7 @@ void SettingsToControls()
     const TDialogControls& C = DialogControls;
     const TGlobalSettings& G = *DialogGlobalSettings;
     const TSettings& S = *DialogSettings;
-    Call(DialogExtensions.StartPhotoTreeFill);
+    StartPhotoTreeFill(true);
     SetEditNumber(C.DelayEdit, S.Delay / MillisecondsPerSecond);
     SetEditNumber(C.DurationEdit, S.Convert / MillisecondsPerSecond);
     for (HWND Bar : {C.DelayTrackbar, C.DurationTrackbar}) {
@@ -327,7 +323,7 @@ void SettingsToControls()
     SetChecked(C.Top, G.TextPos == TGlobalSettings::TextTop);
     SetChecked(C.Center, G.TextPos == TGlobalSettings::TextCentre);
     SetChecked(C.Bottom, G.TextPos == TGlobalSettings::TextBottom);
-    Call(DialogExtensions.FillEffectsTree);
+    FillEffectsTree();
 }
 
 void ControlsToSettings()
@@ -417,7 +413,7 @@ void ShowHelp()
 
 void SaveAndExit()
 {
-    EndPhotoTreeFill();
+    AbortPhotoTreeFill();
     ControlsToSettings();
     // Both registry sets first: the picture list file is then replaced at once
     // from a complete temporary file, so a failure leaves no half-saved state
@@ -432,7 +428,7 @@ void ExitWithoutSaving() { DialogCleanup(); }
 
 void DialogCleanup()
 {
-    EndPhotoTreeFill();
+    AbortPhotoTreeFill();
     PicturePanelDC.Reset();
     PreviewBitmap.reset();
     HighlightBrush.Reset();
@@ -441,7 +437,7 @@ void DialogCleanup()
     HighlightPen.Reset();
     DeleteToolkitFonts();
     UnbindUxTheme();
-    Call(DialogExtensions.UninitializeFolderPicker);
+    UninitializeFolderPicker();
     // The effect collection refers to the state and the state to the settings:
     // the objects go in the reverse order of their making.
     DialogEffects.reset();
@@ -492,6 +488,7 @@ bool OpenSettingsDialog()
     SetErrorReport(ReportDialogError);
     GetDialogSettingsHook = GetDialogSettings;
     GetDialogWindowHook = GetDialogWindow;
+    InstallPreviewHooks();
     LoadDialogSettings();
     if (!RegisterSettingsDialogClass()) {
         MessageBoxA(nullptr, "Register class failed:opt", nullptr, MB_OK);

@@ -3,7 +3,9 @@
 #include <commctrl.h>
 
 #include "dialogs/DialogControls.h"
-#include "dialogs/DialogExtensions.h"
+#include "dialogs/EffectPreview.h"
+#include "dialogs/EffectsTree.h"
+#include "dialogs/PhotosPage.h"
 #include "dialogs/DialogIds.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/toolkit/Controls.h"
@@ -132,8 +134,8 @@ void MainTabPageCallback(HWND TabControl)
             UniqueWindowDC Dc(TabControl);
             PhotosFrames(Dc.Get());
         }
-        if (Current != LastPageSeen && DialogExtensions.PhotosPageShown)
-            DialogExtensions.PhotosPageShown();
+        if (Current != LastPageSeen)
+            PhotosPageShown();
         LastPageSeen = Current;
     } else if (Current == EffectsPageIndex) {
         {
@@ -141,10 +143,9 @@ void MainTabPageCallback(HWND TabControl)
             EffectsFrames(Dc.Get());
         }
         LastPageSeen = Current;
-        const bool PreviewRuns = DialogExtensions.PreviewRuns && DialogExtensions.PreviewRuns();
-        if (!PreviewRuns && DialogExtensions.EffectsPageShown) {
+        if (!PreviewRuns()) {
             ProcessMessages();
-            DialogExtensions.EffectsPageShown();
+            EffectsPageShown();
         }
     } else if (Current == GeneralPageIndex) {
         UniqueWindowDC Dc(TabControl);

@@ -68,8 +68,13 @@ HWND CreatePanel(const char* NamePrefix, const char* WindowName, HWND Parent, in
     ++PanelCounter;
     const std::string ClassName = NamePrefix + std::to_string(PanelCounter);
     RegisterPanelClass(WndProc, ClassName);
-    return CreateWindowExA(0, ClassName.c_str(), WindowName, PanelStyle, X, Y, W, H, Parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)), GetModuleHandleA(nullptr), nullptr);
+    HWND Panel = CreateWindowExA(0, ClassName.c_str(), WindowName, PanelStyle, X, Y, W, H, Parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)), GetModuleHandleA(nullptr), nullptr);
+    if (Panel) {
+        ShowWindow(Panel, SW_SHOW);
+        UpdateWindow(Panel);
+    }
+    return Panel;
 }
 }  // namespace
 
@@ -113,6 +118,10 @@ HWND CreateCheckTree(HWND Parent, int32_t Id, const std::string& Text, int32_t X
     InitCommonControlClasses();
     HWND Tree = CreateScaled(CheckTreeKind, Parent, Id, Text, X, Y, W, H);
     if (Tree) {
+        // Check boxes before any item exists (a tree given them later resets
+        // every check at its first paint); the dialog's own images replace
+        // the tree's, and the subclass does the toggling.
+        SetWindowLongA(Tree, GWL_STYLE, GetWindowLongA(Tree, GWL_STYLE) | TVS_CHECKBOXES);
         if (CheckImageList)
             ImageList_Destroy(CheckImageList);
         CheckImageList = BuildCheckImageList();

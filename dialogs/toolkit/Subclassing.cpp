@@ -73,6 +73,34 @@ HTREEITEM SelectedItem(HWND Tree)
     return reinterpret_cast<HTREEITEM>(SendMessageA(Tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
 }
 
+// The item whose state image lies under the click at Point (client
+// coordinates in the low and high words): the item in the click's row when
+// the click lies within the check image's width left of the item's text.
+HTREEITEM StateImageAt(HWND Tree, LPARAM Point)
+{
+    TVHITTESTINFO Hit = {};
+    Hit.pt = {static_cast<short>(LOWORD(Point)), static_cast<short>(HIWORD(Point))};
+    auto Item = reinterpret_cast<HTREEITEM>(SendMessageA(Tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&Hit)));
+    RECT R;
+    if (!Item || !TreeGetItemRect(Tree, Item, R, true))
+        return nullptr;
+    const bool OnImage = Hit.pt.y >= R.top && Hit.pt.y <= R.bottom && Hit.pt.x > R.left - DpiScale(CheckBoxUnits) &&
+                         Hit.pt.x < R.left;
+    return OnImage ? Item : nullptr;
+}
+
+// A click on Item's check: toggled, then the item selected (its selection
+// notification reports the new state), or, when it was selected already, the
+// toggle reported as a selection change.
+void ToggleCheckAt(HWND Tree, HTREEITEM Item)
+{
+    ToggleTreeCheck(Tree, Item);
+    if (SelectedItem(Tree) == Item)
+        NotifyCheckToggled(Tree, Item);
+    else
+        SendMessageA(Tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Item));
+}
+
 LRESULT CheckTreeMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
     switch (Msg) {
@@ -90,14 +118,27 @@ LRESULT CheckTreeMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
             LParam = MAKELPARAM(P.x, P.y);
         }
         break;
+    case WM_KEYDOWN:
+        // The tree's own check-box handling would toggle a second time.
+        if (WParam == VK_SPACE)
+            return 0;
+        break;
     case WM_CHAR:
         if (WParam == VK_SPACE) {
             if (HTREEITEM Item = SelectedItem(Wnd)) {
                 ToggleTreeCheck(Wnd, Item);
                 NotifyCheckToggled(Wnd, Item);
             }
-        } else if (WParam == VK_TAB) {
+            return 0;
+        }
+        if (WParam == VK_TAB)
             TabHooks();
+        break;
+    case WM_LBUTTONDOWN:
+        if (HTREEITEM Item = StateImageAt(Wnd, LParam)) {
+            SetFocus(Wnd);
+            ToggleCheckAt(Wnd, Item);
+            return 0;
         }
         break;
     case WM_RBUTTONDOWN: {
@@ -110,19 +151,7 @@ LRESULT CheckTreeMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     default:
         break;
     }
-    const LRESULT Result = PassOn(TSubclassKind::CheckTree, Wnd, Msg, WParam, LParam);
-    if (Msg == WM_LBUTTONDOWN) {
-        const int X = static_cast<short>(LOWORD(LParam));
-        const int Y = static_cast<short>(HIWORD(LParam));
-        RECT R;
-        HTREEITEM Item = SelectedItem(Wnd);
-        if (Item && TreeGetItemRect(Wnd, Item, R, true) && Y >= R.top && Y <= R.bottom &&
-            X > R.left - DpiScale(CheckBoxUnits) && X < R.left) {
-            ToggleTreeCheck(Wnd, Item);
-            NotifyCheckToggled(Wnd, Item);
-        }
-    }
-    return Result;
+    return PassOn(TSubclassKind::CheckTree, Wnd, Msg, WParam, LParam);
 }
 
 LRESULT LinkMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)

@@ -290,6 +290,47 @@ TEST_F(Toolkit, SpaceTogglesTheSelectedCheckAndTellsTheParentOnce)
     EXPECT_EQ(TreeGetStateImage(Tree, Mixed), CheckUnchecked);
 }
 
+// Wine's tree does not select the item under a click on its state image: the
+// click is hit-tested, that item selected and toggled once; a click on the
+// text toggles nothing. The checks also survive the tree's first paint.
+TEST_F(Toolkit, AClickOnACheckImageTogglesThatItemOnceAndSelectsIt)
+{
+    ShowWindow(Host, SW_SHOW);
+    HWND Tree = CreateCheckTree(Host, 50, "Tree Effects", 0, 0, 200, 200);
+    ASSERT_TRUE(Tree);
+    EXPECT_TRUE(GetWindowLongA(Tree, GWL_STYLE) & TVS_CHECKBOXES);
+    HTREEITEM First = TreeInsertItem(Tree, TVI_ROOT, "first", CheckChecked, 1);
+    HTREEITEM Second = TreeInsertItem(Tree, TVI_ROOT, "second", CheckChecked, 2);
+    HTREEITEM Third = TreeInsertItem(Tree, TVI_ROOT, "third", CheckMixed, 3);
+    UpdateWindow(Tree);
+    EXPECT_EQ(TreeGetStateImage(Tree, Second), CheckChecked);
+    EXPECT_EQ(TreeGetStateImage(Tree, Third), CheckMixed);
+    SendMessageA(Tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(First));
+    auto ClickAt = [&](HTREEITEM Item, bool OnImage) {
+        RECT R;
+        ASSERT_TRUE(TreeGetItemRect(Tree, Item, R, true));
+        const int X = OnImage ? R.left - DpiScale(13) / 2 : (R.left + R.right) / 2;
+        const LPARAM At = MAKELPARAM(X, (R.top + R.bottom) / 2);
+        SendMessageA(Tree, WM_LBUTTONDOWN, MK_LBUTTON, At);
+        SendMessageA(Tree, WM_LBUTTONUP, 0, At);
+    };
+    Received = TReceived{};
+    ClickAt(Second, true);
+    EXPECT_EQ(TreeGetStateImage(Tree, Second), CheckUnchecked);
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageA(Tree, TVM_GETNEXTITEM, TVGN_CARET, 0)), Second);
+    ASSERT_FALSE(Received.NotifiedItems.empty());
+    EXPECT_EQ(Received.NotifiedItems.back(), Second);
+    // Selected already: the toggle is reported as a selection.
+    Received = TReceived{};
+    ClickAt(Second, true);
+    EXPECT_EQ(TreeGetStateImage(Tree, Second), CheckChecked);
+    EXPECT_EQ(Received.NotifiedItems.size(), 1u);
+    ClickAt(Third, false);
+    EXPECT_EQ(TreeGetStateImage(Tree, Third), CheckMixed);
+    ClickAt(Third, true);
+    EXPECT_EQ(TreeGetStateImage(Tree, Third), CheckUnchecked);
+}
+
 TEST_F(Toolkit, CheckImagesFollowTheScreenDensity)
 {
     int W = 0, H = 0;

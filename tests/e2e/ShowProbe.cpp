@@ -13,7 +13,11 @@
 //                              sel=N pos=N count=N hwnd=0x.. text=TEXT (check:
 //                              BM_GETCHECK of buttons, sel and count: the
 //                              selection and items of combo boxes and tab
-//                              controls, pos: a trackbar's position)
+//                              controls, the selected item's handle and the
+//                              item count of tree views, pos: a trackbar's
+//                              position)
+//   focus CLASS                the control id and handle of the focused window
+//                              of the thread of CLASS's first window
 //   send HWND MSG WPARAM LPARAM  SendMessageA with numbers; prints the result
 //   post HWND MSG WPARAM LPARAM  PostMessageA with numbers
 //   settext HWND TEXT          WM_SETTEXT
@@ -150,6 +154,10 @@ int Controls(const char* ClassName)
         }
         if (Class == "msctls_trackbar32")
             Pos = static_cast<long>(SendMessageA(Wnd, TBM_GETPOS, 0, 0));
+        if (Class == "SysTreeView32") {
+            Count = static_cast<long>(SendMessageA(Wnd, TVM_GETCOUNT, 0, 0));
+            Sel = static_cast<long>(SendMessageA(Wnd, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        }
         const LONG Style = GetWindowLongA(Wnd, GWL_STYLE);
         std::printf("id=%d class=%s rect=%ld,%ld,%ld,%ld visible=%d enabled=%d check=%ld sel=%ld pos=%ld count=%ld "
                     "hwnd=0x%lx text=%s\n",
@@ -157,6 +165,22 @@ int Controls(const char* ClassName)
                     (Style & WS_DISABLED) ? 0 : 1, Check, Sel, Pos, Count, reinterpret_cast<unsigned long>(Wnd),
                     ControlText(Wnd).c_str());
     }
+    return 0;
+}
+
+// The control id of the focused window of the thread that owns the first
+// window of the class (0 when none has the focus).
+int Focus(const char* ClassName)
+{
+    const std::vector<HWND> Found = FindWindows(ClassName);
+    if (Found.empty())
+        return 1;
+    GUITHREADINFO Info = {};
+    Info.cbSize = sizeof(Info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(Found.front(), nullptr), &Info))
+        return 1;
+    std::printf("focus=%d hwnd=0x%lx\n", Info.hwndFocus ? GetDlgCtrlID(Info.hwndFocus) : 0,
+                reinterpret_cast<unsigned long>(Info.hwndFocus));
     return 0;
 }
 
@@ -244,7 +268,7 @@ int Hold(const char* Name, DWORD Ms)
 int Usage()
 {
     std::fprintf(stderr, "usage: ShowProbe find CLASS | wait-class CLASS MS | controls CLASS | send|post HWND MSG W L | "
-                         "settext HWND TEXT | monitors | host X Y W H MS | hold FILE MS\n");
+                         "settext HWND TEXT | focus CLASS | monitors | host X Y W H MS | hold FILE MS\n");
     return 2;
 }
 
@@ -261,6 +285,8 @@ int main(int argc, char** argv)
         return Find(argv[2]);
     if (Command == "wait-class" && argc == 4)
         return WaitClass(argv[2], Number(argv[3]));
+    if (Command == "focus" && argc == 3)
+        return Focus(argv[2]);
     if (Command == "controls" && argc == 3)
         return Controls(argv[2]);
     if (Command == "send" && argc == 6) {
