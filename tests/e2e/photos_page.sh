@@ -174,7 +174,9 @@ settings_values >"$out/values-after-cancel.txt"
 cmp -s "$out/values-before-cancel.txt" "$out/values-after-cancel.txt" || soft_fail "Cancel changed the settings"
 
 # --- The effect preview plays inside its page; Tab still moves the focus ------------------
-set_values Convert=1000
+# Through GDI: a Direct3D 8 show inside the panel (a child window) stays black in
+# screenshots under Wine, which is not explained yet.
+set_values Convert=1000 D3D=0
 open_dialog
 show_page 2
 # "Fade", the fifth effect, plays again and again.
