@@ -108,7 +108,7 @@ void ShowPicture(int32_t F, int32_t K)
     if (F < 0 || F >= Pics.ItemCount() || K - 1 >= static_cast<int32_t>(Pics.GetItem(F).Files.size()))
         return;
     TImageProperty Info;
-    PreviewBitmap->LoadPicture(Pics.GetItem(F).Files[static_cast<size_t>(K - 1)], Info);
+    PreviewBitmap->LoadPicture(std::string(Pics.GetItem(F).Files[static_cast<size_t>(K - 1)]), Info);
     if (PropertiesFolderMode) {
         SwitchPropertiesBox(false);
         PropertiesFolderMode = false;
@@ -163,7 +163,7 @@ void RemovePicture(HTREEITEM Item, int32_t F, int32_t K)
     ResetLabels();
     TreeView_DeleteItem(T, Item);
     TFolderItem* Folder = List().GetItemPtr(F);
-    Folder->Files.erase(Folder->Files.begin() + (K - 1));
+    Folder->Files.erase(static_cast<size_t>(K - 1));
     List().Modified = true;
     if (OnlyEmptyRoot())
         ClearPreview();
@@ -318,8 +318,9 @@ void AddPhotoClick()
         // A name the list holds already among its single pictures is not
         // added twice.
         bool Known = false;
-        for (const std::string& Have : Pics.GetItem(0).Files)
-            if (strcasecmp(Have.c_str(), Name.c_str()) == 0)
+        const TNameList Have = Pics.GetItem(0).Files;
+        for (size_t I = 0; I < Have.size(); ++I)
+            if (strcasecmp(Have.c_str(I), Name.c_str()) == 0)
                 Known = true;
         if (Known)
             continue;

@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstring>
 #include <utility>
+#include <vector>
 
-void SortNames(std::vector<std::string>& Names)
+void SortNames(TNameList& Names)
 {
     // The keys side by side in one string.
     struct TKey {
@@ -24,9 +25,9 @@ void SortNames(std::vector<std::string>& Names)
         const int C = std::memcmp(Base + A.Offset, Base + B.Offset, std::min(A.Length, B.Length));
         return C != 0 ? C < 0 : A.Length < B.Length;
     });
-    std::vector<std::string> Sorted;
-    Sorted.reserve(Names.size());
+    TNameList Sorted;
+    Sorted.reserve(Names.size(), Names.Bytes().size());
     for (const TKey& K : Keys)
-        Sorted.push_back(std::move(Names[K.Index]));
+        Sorted.push_back(Names[K.Index]);
     Names.swap(Sorted);
 }

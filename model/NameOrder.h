@@ -3,19 +3,21 @@
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
+
+#include "model/NameList.h"
 
 // Below zero, zero or above zero as A sorts before, with or after B.
-int CompareNames(const std::string& A, const std::string& B);
+int CompareNames(std::string_view A, std::string_view B);
 // Appends to Keys a key of Name whose byte order (memcmp, then the shorter
 // first) is the order of CompareNames.
-void AppendNameSortKey(const std::string& Name, std::string& Keys);
+void AppendNameSortKey(std::string_view Name, std::string& Keys);
 // The name in lower case (system code page).
-std::string LowerName(const std::string& Name);
+std::string LowerName(std::string_view Name);
 // Sets Lower to Name in lower case, reusing its memory.
-void LowerNameInto(const std::string& Name, std::string& Lower);
+void LowerNameInto(std::string_view Name, std::string& Lower);
 
 // Sorts Names by CompareNames, keeping names that compare equal in their order.
 // Builds one sort key per name: a comparison sort over the locale's compare
 // costs seconds for 100,000 names.
-void SortNames(std::vector<std::string>& Names);
+void SortNames(TNameList& Names);

@@ -9,7 +9,7 @@ unsigned char Fold(char C)
 }
 }  // namespace
 
-int CompareNames(const std::string& A, const std::string& B)
+int CompareNames(std::string_view A, std::string_view B)
 {
     const size_t N = A.size() < B.size() ? A.size() : B.size();
     for (size_t I = 0; I < N; ++I) {
@@ -21,20 +21,20 @@ int CompareNames(const std::string& A, const std::string& B)
     return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
 }
 
-void AppendNameSortKey(const std::string& Name, std::string& Keys)
+void AppendNameSortKey(std::string_view Name, std::string& Keys)
 {
     for (char C : Name)
         Keys += static_cast<char>(Fold(C));
 }
 
-void LowerNameInto(const std::string& Name, std::string& Lower)
+void LowerNameInto(std::string_view Name, std::string& Lower)
 {
     Lower.assign(Name);
     for (char& C : Lower)
         C = static_cast<char>(Fold(C));
 }
 
-std::string LowerName(const std::string& Name)
+std::string LowerName(std::string_view Name)
 {
     std::string L;
     LowerNameInto(Name, L);

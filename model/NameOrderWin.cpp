@@ -3,14 +3,14 @@
 
 #include <windows.h>
 
-int CompareNames(const std::string& A, const std::string& B)
+int CompareNames(std::string_view A, std::string_view B)
 {
     const int R = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, A.data(), static_cast<int>(A.size()), B.data(),
                                  static_cast<int>(B.size()));
     return R - CSTR_EQUAL;
 }
 
-void AppendNameSortKey(const std::string& Name, std::string& Keys)
+void AppendNameSortKey(std::string_view Name, std::string& Keys)
 {
     const DWORD Flags = LCMAP_SORTKEY | NORM_IGNORECASE;
     const int Length = static_cast<int>(Name.size());
@@ -34,14 +34,14 @@ void AppendNameSortKey(const std::string& Name, std::string& Keys)
     Keys.resize(End);
 }
 
-void LowerNameInto(const std::string& Name, std::string& Lower)
+void LowerNameInto(std::string_view Name, std::string& Lower)
 {
     Lower.assign(Name);
     if (!Lower.empty())
         CharLowerBuffA(&Lower[0], static_cast<DWORD>(Lower.size()));
 }
 
-std::string LowerName(const std::string& Name)
+std::string LowerName(std::string_view Name)
 {
     std::string L;
     LowerNameInto(Name, L);

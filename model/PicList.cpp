@@ -10,29 +10,28 @@ const char* const RootItemPath = "Root";
 namespace {
 // Extension class for the duplicate rule: JPEG files win. Lower holds a lower
 // case name and its extension from Ext on.
-int ExtensionClass(const std::string& Lower, size_t Ext)
+int ExtensionClass(std::string_view Lower, size_t Ext)
 {
-    return (Lower.compare(Ext, std::string::npos, ".jpg") == 0 || Lower.compare(Ext, std::string::npos, ".jpeg") == 0)
-               ? 1
-               : 2;
+    const std::string_view E = Lower.substr(Ext);
+    return (E == ".jpg" || E == ".jpeg") ? 1 : 2;
 }
 
-size_t FilePartStart(const std::string& Name)
+size_t FilePartStart(std::string_view Name)
 {
     const size_t Delim = Name.find_last_of("\\:");
-    return Delim == std::string::npos ? 0 : Delim + 1;
+    return Delim == std::string_view::npos ? 0 : Delim + 1;
 }
 
-size_t ExtensionStart(const std::string& Name)
+size_t ExtensionStart(std::string_view Name)
 {
     const size_t Dot = Name.rfind('.');
-    if (Dot == std::string::npos || Dot < FilePartStart(Name))
+    if (Dot == std::string_view::npos || Dot < FilePartStart(Name))
         return Name.size();
     return Dot;
 }
 
 // The order of an item's sorted names.
-bool NameLess(const std::string& A, const std::string& B) { return CompareNames(A, B) < 0; }
+bool NameLess(std::string_view A, std::string_view B) { return CompareNames(A, B) < 0; }
 
 [[noreturn]] void IndexError(int32_t Index)
 {
@@ -40,42 +39,42 @@ bool NameLess(const std::string& A, const std::string& B) { return CompareNames(
 }
 }  // namespace
 
-std::string NameExtension(const std::string& Name) { return Name.substr(ExtensionStart(Name)); }
-std::string NameWithoutExtension(const std::string& Name) { return Name.substr(0, ExtensionStart(Name)); }
-std::string NameFilePart(const std::string& Name) { return Name.substr(FilePartStart(Name)); }
-std::string NameFolderPart(const std::string& Name) { return Name.substr(0, FilePartStart(Name)); }
+std::string NameExtension(std::string_view Name) { return std::string(Name.substr(ExtensionStart(Name))); }
+std::string NameWithoutExtension(std::string_view Name) { return std::string(Name.substr(0, ExtensionStart(Name))); }
+std::string NameFilePart(std::string_view Name) { return std::string(Name.substr(FilePartStart(Name))); }
+std::string NameFolderPart(std::string_view Name) { return std::string(Name.substr(0, FilePartStart(Name))); }
 
-void RemoveSameNameDuplicates(TStrings& Names)
+void RemoveSameNameDuplicates(TNameList& Names)
 {
-    TStrings Kept;
-    Kept.reserve(Names.size());
+    TNameList Kept;
+    Kept.reserve(Names.size(), Names.Bytes().size());
     // Both buffers are reused from name to name.
     std::string Lower, RefBase;
     int RefClass = 0;
-    for (std::string& Name : Names) {
+    for (std::string_view Name : Names) {
         LowerNameInto(Name, Lower);
         const size_t Ext = ExtensionStart(Lower);
         const int Class = ExtensionClass(Lower, Ext);
         if (Kept.empty() || Lower.compare(0, Ext, RefBase) != 0) {
-            Kept.push_back(std::move(Name));
+            Kept.push_back(Name);
             RefBase.assign(Lower, 0, Ext);
             RefClass = Class;
         } else if (Class < RefClass) {
-            Kept.back() = std::move(Name);
+            Kept.replace(Kept.size() - 1, Name);
             RefClass = Class;
         }
     }
     Names.swap(Kept);
 }
 
-void KeepSameBaseName(TStrings& Names, const std::string& Base)
+void KeepSameBaseName(TNameList& Names, const std::string& Base)
 {
     const std::string Want = LowerName(NameFilePart(Base));
-    Names.erase(std::remove_if(Names.begin(), Names.end(),
-                               [&](const std::string& N) {
-                                   return LowerName(NameWithoutExtension(NameFilePart(N))) != Want;
-                               }),
-                Names.end());
+    TNameList Kept;
+    for (std::string_view N : Names)
+        if (LowerName(NameWithoutExtension(NameFilePart(N))) == Want)
+            Kept.push_back(N);
+    Names.swap(Kept);
 }
 
 const TFolderItem& TPicList::Item(int32_t Index) const
@@ -122,7 +121,7 @@ std::string TPicList::FileName(int32_t Index) const
     const int32_t I = LocateLocked(Index, Pos);
     if (I < 0)
         return std::string();
-    return Items[static_cast<size_t>(I)]->Files[static_cast<size_t>(Pos)];
+    return std::string(Items[static_cast<size_t>(I)]->Files[static_cast<size_t>(Pos)]);
 }
 
 int32_t TPicList::LocatePicture(int32_t Index, const std::string& Name, int32_t& Pos) const
@@ -182,11 +181,11 @@ void TPicList::AddPhoto(const std::string& Name)
 {
     PlatformLockGuard G(Guard);
     TFolderItem& Root = Item(0);
-    auto It = std::lower_bound(Root.Filtered.begin(), Root.Filtered.end(), Name, NameLess);
+    auto It = std::lower_bound(Root.Filtered.begin(), Root.Filtered.end(), std::string_view(Name), NameLess);
     // Names that compare equal may differ in case: only the exact one goes.
     for (; It != Root.Filtered.end() && CompareNames(*It, Name) == 0; ++It) {
         if (*It == Name) {
-            Root.Filtered.erase(It);
+            Root.Filtered.erase(It.Index());
             break;
         }
     }
@@ -209,11 +208,11 @@ void TPicList::Clear()
 void TPicList::AddFiltered(int32_t ItemIndex, const std::string& Name)
 {
     PlatformLockGuard G(Guard);
-    TStrings& F = Item(ItemIndex).Filtered;
-    auto It = std::lower_bound(F.begin(), F.end(), Name, NameLess);
+    TNameList& F = Item(ItemIndex).Filtered;
+    auto It = std::lower_bound(F.begin(), F.end(), std::string_view(Name), NameLess);
     if (It != F.end() && *It == Name)
         return;
-    F.insert(It, Name);
+    F.insert(It.Index(), Name);
 }
 
 bool TPicList::FilterOut(int32_t Index, const std::string& Name)
@@ -223,10 +222,10 @@ bool TPicList::FilterOut(int32_t Index, const std::string& Name)
     const int32_t I = LocateLocked(Index, Pos);
     if (I < 0)
         return false;
-    TStrings& Files = Items[static_cast<size_t>(I)]->Files;
+    TNameList& Files = Items[static_cast<size_t>(I)]->Files;
     if (Files[static_cast<size_t>(Pos)] != Name)
         return false;
-    Files.erase(Files.begin() + Pos);
+    Files.erase(static_cast<size_t>(Pos));
     AddFiltered(I, Name);
     return true;
 }
@@ -246,29 +245,29 @@ void TPicList::RestoreFiltered(int32_t ItemIndex)
 {
     PlatformLockGuard G(Guard);
     TFolderItem& It = Item(ItemIndex);
-    TStrings& Files = It.Files;
-    TStrings& Filtered = It.Filtered;
+    TNameList& Files = It.Files;
+    TNameList& Filtered = It.Filtered;
     // One merge pass: each filtered name goes before the first file it does not
     // sort after, and the next name continues from there.
-    TStrings Merged;
-    Merged.reserve(Files.size() + Filtered.size());
+    TNameList Merged;
+    Merged.reserve(Files.size() + Filtered.size(), Files.Bytes().size() + Filtered.Bytes().size());
     size_t I = 0;
     for (size_t K = 0; K < Filtered.size(); ++K) {
-        const std::string& Name = Filtered[K];
+        const std::string_view Name = Filtered[K];
         while (I < Files.size() && CompareNames(Name, Files[I]) > 0)
-            Merged.push_back(std::move(Files[I++]));
+            Merged.push_back(Files[I++]);
         if (I < Files.size() && Files[I] == Name) {
             // Leave what was merged so far merged and the rest still filtered.
             for (; I < Files.size(); ++I)
-                Merged.push_back(std::move(Files[I]));
+                Merged.push_back(Files[I]);
             Files.swap(Merged);
-            Filtered.erase(Filtered.begin(), Filtered.begin() + static_cast<std::ptrdiff_t>(K));
+            Filtered.erase(0, K);
             throw Exception("restfilt dubl");
         }
         Merged.push_back(Name);
     }
     for (; I < Files.size(); ++I)
-        Merged.push_back(std::move(Files[I]));
+        Merged.push_back(Files[I]);
     Files.swap(Merged);
     Filtered.clear();
 }

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "model/NameList.h"
 #include "services/FileUtils.h"
 #include "services/IntegerList.h"
 #include "services/Platform.h"
@@ -18,9 +20,9 @@ struct TFolderItem {
     bool AutoRefresh = false;            // rescanned every time the list is loaded
     bool IncludeSubdirectories = true;   // scans recurse into subfolders
     uintptr_t TreeItem = 0;              // the folder's photo-tree node; never stored
-    TStrings Files;                      // full names of the folder's pictures
+    TNameList Files;                     // full names of the folder's pictures
     std::string Path;                    // without a trailing backslash; "Root" for item 0
-    TStrings Filtered;                   // full names hidden by the minimum-size filter, sorted
+    TNameList Filtered;                  // full names hidden by the minimum-size filter, sorted
 };
 
 // The name of item 0, which holds the pictures added one by one.
@@ -98,7 +100,7 @@ private:
     TFolderItem& Item(int32_t Index);
     int32_t LocateLocked(int32_t Index, int32_t& Pos) const;
 #ifdef _WIN32
-    TStrings ScanFolder(const std::string& Path, bool Recursive) const;
+    TNameList ScanFolder(const std::string& Path, bool Recursive) const;
 #endif
 
     mutable PlatformLock Guard;
@@ -118,14 +120,14 @@ extern TPicListFileServices PicListFileServices;
 
 // Keeps one file per base name among neighbours of a sorted list of full names:
 // a ".jpg" or ".jpeg" file wins over other extensions, else the first one.
-void RemoveSameNameDuplicates(TStrings& Names);
+void RemoveSameNameDuplicates(TNameList& Names);
 // Keeps the names whose file name without extension equals Base's file name,
 // both lower-cased.
-void KeepSameBaseName(TStrings& Names, const std::string& Base);
+void KeepSameBaseName(TNameList& Names, const std::string& Base);
 
 // Parts of a full name: the extension from the last dot of the file name (with
 // the dot), the name without it, the file name and the folder with its backslash.
-std::string NameExtension(const std::string& Name);
-std::string NameWithoutExtension(const std::string& Name);
-std::string NameFilePart(const std::string& Name);
-std::string NameFolderPart(const std::string& Name);
+std::string NameExtension(std::string_view Name);
+std::string NameWithoutExtension(std::string_view Name);
+std::string NameFilePart(std::string_view Name);
+std::string NameFolderPart(std::string_view Name);

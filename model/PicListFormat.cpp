@@ -1,9 +1,12 @@
 #include "model/PicListFormat.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "model/PicList.h"
 #include "services/Errors.h"
@@ -36,19 +39,25 @@ void PutU32(std::string& B, uint32_t V)
 uint32_t GetU32(const uint8_t* P) { return P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<uint32_t>(P[3]) << 24); }
 uint16_t GetU16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | (P[1] << 8)); }
 
-uint32_t BlockBytes(const TStrings& Names)
-{
-    uint64_t N = 0;
-    for (const std::string& S : Names)
-        N += S.size() + 1;
-    return static_cast<uint32_t>(N);
-}
 
 // The bytes on their way to the sink.
 class TBlockWriter {
 public:
     explicit TBlockWriter(TPicListSink& Sink) : Sink(Sink) { Buf.reserve(WriteBlockBytes + WriteBlockBytes / 4); }
     std::string& Bytes() { return Buf; }
+    // Adds Size bytes, handing on every block they fill.
+    bool Put(const char* Data, size_t Size)
+    {
+        while (Size > 0) {
+            const size_t Take = Buf.size() >= WriteBlockBytes ? 0 : std::min(Size, WriteBlockBytes - Buf.size());
+            Buf.append(Data, Take);
+            Data += Take;
+            Size -= Take;
+            if (!Pass())
+                return false;
+        }
+        return true;
+    }
     // Hands the bytes on once they fill a block (or always, with Force).
     bool Pass(bool Force = false)
     {
@@ -64,16 +73,11 @@ private:
     std::string Buf;
 };
 
-// Each name with its 0x00.
-bool WriteNames(const TStrings& Names, TBlockWriter& Out)
+// Each name with its 0x00: the list's memory as it stands.
+bool WriteNames(const TNameList& Names, TBlockWriter& Out)
 {
-    for (const std::string& S : Names) {
-        std::string& B = Out.Bytes();
-        B.append(S.data(), S.size() + 1);  // the string's own terminating 0x00
-        if (!Out.Pass())
-            return false;
-    }
-    return true;
+    const std::string_view B = Names.Bytes();
+    return Out.Put(B.data(), B.size());
 }
 
 bool WriteItem(const TFolderItem& Item, TBlockWriter& Out)
@@ -81,8 +85,8 @@ bool WriteItem(const TFolderItem& Item, TBlockWriter& Out)
     const size_t HeaderBytes = Item.Path.size() + 1 + FlagsBytes + CountsBytesCurrent;
     if (HeaderBytes > MaxHeaderBytes)
         myExcept("path too long");
-    const uint32_t FilesBytes = BlockBytes(Item.Files);
-    const uint32_t FilteredBytes = BlockBytes(Item.Filtered);
+    const uint32_t FilesBytes = static_cast<uint32_t>(Item.Files.Bytes().size());
+    const uint32_t FilteredBytes = static_cast<uint32_t>(Item.Filtered.Bytes().size());
     std::string& H = Out.Bytes();
     PutU16(H, static_cast<uint16_t>(HeaderBytes));
     H += Item.Path;
@@ -96,66 +100,28 @@ bool WriteItem(const TFolderItem& Item, TBlockWriter& Out)
     return Out.Pass() && WriteNames(Item.Files, Out) && WriteNames(Item.Filtered, Out);
 }
 
-// Splits a block at its 0x00 bytes into at most Count names; bytes after the
-// last 0x00 are no name. False, with no names, when they do not fit in memory.
-bool SplitNames(const char* Block, uint32_t Bytes, uint32_t Count, TStrings& Names)
-{
-    const char* const End = Block + Bytes;
-    const auto NextNul = [End](const char* P) {
-        return static_cast<const char*>(std::memchr(P, '\0', static_cast<size_t>(End - P)));
-    };
-    try {
-        // Counted first, for one allocation of the list.
-        uint32_t Found = 0;
-        for (const char* P = Block; Found < Count && P < End; ++Found) {
-            const char* Nul = NextNul(P);
-            if (!Nul)
-                break;
-            P = Nul + 1;
-        }
-        Names.reserve(Names.size() + Found);
-        const char* P = Block;
-        for (uint32_t I = 0; I < Found; ++I) {
-            const char* Nul = NextNul(P);
-            Names.emplace_back(P, Nul);
-            P = Nul + 1;
-        }
-        return true;
-    } catch (const std::exception&) {  // bad_alloc, or length_error from the reserve
-        TStrings().swap(Names);
-        return false;
-    }
-}
-
-// A block of names as read from the file.
-struct TNameBlock {
-    std::unique_ptr<char[]> Data;
-    uint32_t Bytes = 0;
-};
-
 // Reads a block of Bytes bytes when the source still holds them and the
-// process can hold them too.
-bool ReadBlock(TPicListSource& Source, uint32_t Bytes, TNameBlock& Block)
+// process can hold them too, and splits it at its 0x00 bytes into at most
+// Count names; bytes after the last 0x00 are no name. False, with no names,
+// when the block is short or it or its names do not fit in memory.
+bool ReadNames(TPicListSource& Source, uint32_t Bytes, uint32_t Count, TNameList& Names)
 {
-    Block = TNameBlock();
+    Names.clear();
     if (Bytes > Source.Remaining())
-        return false;
-    if (Bytes > std::string().max_size())
         return false;
     if (Bytes == 0)
         return true;
     // Not filled first: the read overwrites every byte or fails.
-    Block.Data.reset(new (std::nothrow) char[Bytes]);
-    if (!Block.Data)
+    std::unique_ptr<char[]> Block(new (std::nothrow) char[Bytes]);
+    if (!Block || !Source.Read(Block.get(), Bytes))
         return false;
-    Block.Bytes = Bytes;
-    return Source.Read(Block.Data.get(), Bytes);
-}
-
-bool ReadNames(TPicListSource& Source, uint32_t Bytes, uint32_t Count, TStrings& Names)
-{
-    TNameBlock Block;
-    return ReadBlock(Source, Bytes, Block) && SplitNames(Block.Data.get(), Block.Bytes, Count, Names);
+    try {
+        Names.AssignBlock(std::move(Block), Bytes, Count);
+        return true;
+    } catch (const std::exception&) {  // bad_alloc, or length_error
+        Names = TNameList();
+        return false;
+    }
 }
 
 // One record; false ends the list.

@@ -6,10 +6,22 @@
 #include "services/FileUtils.h"
 #include "services/LogWriter.h"
 
-TStrings TPicList::ScanFolder(const std::string& Path, bool Recursive) const
+namespace {
+// The full names of the files ForEachFile finds, one after the other.
+void FindNames(const std::string& Search, bool Pattern, bool Recursive, const TStrings& Extensions, TNameList& Found)
 {
-    TStrings Found;
-    FindFilesInDir(Path, Found, Recursive, Extensions);
+    std::string Name;
+    ForEachFile(Search, Recursive, Extensions, Pattern, [&](const std::string& Folder, const char* File) {
+        Name.assign(Folder).append(1, '\\').append(File);
+        Found.push_back(Name);
+    });
+}
+}  // namespace
+
+TNameList TPicList::ScanFolder(const std::string& Path, bool Recursive) const
+{
+    TNameList Found;
+    FindNames(Path, false, Recursive, Extensions, Found);
     SortNames(Found);
     RemoveSameNameDuplicates(Found);
     return Found;
@@ -23,7 +35,7 @@ void TPicList::AddFolder(std::string Path)
         Path.pop_back();
     if (!DirectoryExists(Path))
         return;
-    TStrings Files = ScanFolder(Path, IncludeSubfoldersDefault);
+    TNameList Files = ScanFolder(Path, IncludeSubfoldersDefault);
     PlatformLockGuard G(Guard);
     Item(AddFolderItem(Path)).Files = std::move(Files);
 }
@@ -37,7 +49,7 @@ void TPicList::RescanItem(int32_t Index)
         Path = Item(Index).Path;
         Recursive = Item(Index).IncludeSubdirectories;
     }
-    TStrings Files = ScanFolder(Path, Recursive);
+    TNameList Files = ScanFolder(Path, Recursive);
     PlatformLockGuard G(Guard);
     TFolderItem& It = Item(Index);
     It.Filtered.clear();
@@ -58,8 +70,8 @@ bool TPicList::RelinkMissing(int32_t Index)
         return false;
     const std::string Base = NameWithoutExtension(Name);
     // The folder is searched without the lock: other screens keep reading names.
-    TStrings Found;
-    FindFilesByPattern(Base + ".*", Found, false, Extensions);
+    TNameList Found;
+    FindNames(Base + ".*", true, false, Extensions, Found);
     KeepSameBaseName(Found, Base);
     SortNames(Found);
     RemoveSameNameDuplicates(Found);
@@ -77,7 +89,7 @@ bool TPicList::RelinkMissing(int32_t Index)
         return Now == NewName;  // another screen has relinked it meanwhile
     int32_t Pos = 0;
     const int32_t I = LocatePicture(Index, Name, Pos);
-    Items[static_cast<size_t>(I)]->Files[static_cast<size_t>(Pos)] = NewName;
+    Items[static_cast<size_t>(I)]->Files.replace(static_cast<size_t>(Pos), NewName);
     Modified = true;
     return true;
 }

@@ -1,11 +1,13 @@
 #include "services/FileUtils.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "services/WinHandles.h"
 
 namespace {
 const char* const TemporarySuffix = ".tmp";
+
+char LowerAscii(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C; }
 }  // namespace
 
 bool FileExists(const std::string& Name)
@@ -27,12 +29,32 @@ std::string LowerExtension(const std::string& Name)
         return std::string();
     std::string Ext = Name.substr(Dot);
     for (char& C : Ext)
-        if (C >= 'A' && C <= 'Z')
-            C = static_cast<char>(C - 'A' + 'a');
+        C = LowerAscii(C);
     return Ext;
 }
 
-int32_t FindFiles(const std::string& Dir, TStrings& List, bool Recursive, const TStrings& Extensions, bool DirIsPattern)
+namespace {
+// Whether the lower-case extension of Name is one of Extensions, as
+// LowerExtension gives it, without making a string of it.
+bool HasExtension(const char* Name, const TStrings& Extensions)
+{
+    const char* const Dot = std::strrchr(Name, '.');
+    const size_t Length = Dot ? std::strlen(Dot) : 0;
+    for (const std::string& E : Extensions) {
+        if (E.size() != Length)
+            continue;
+        size_t I = 0;
+        while (I < Length && LowerAscii(Dot[I]) == E[I])
+            ++I;
+        if (I == Length)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+int32_t ForEachFile(const std::string& Dir, bool Recursive, const TStrings& Extensions, bool DirIsPattern,
+                    const TFoundFile& Found)
 {
     const std::string Search = DirIsPattern ? Dir : Dir + "\\*.*";
     WIN32_FIND_DATAA Data;
@@ -41,21 +63,26 @@ int32_t FindFiles(const std::string& Dir, TStrings& List, bool Recursive, const 
         return 0;
     int32_t Count = 0;
     do {
-        const std::string Name = Data.cFileName;
-        if (Name == "." || Name == "..")
+        const char* const Name = Data.cFileName;
+        if (std::strcmp(Name, ".") == 0 || std::strcmp(Name, "..") == 0)
             continue;
         if (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             if (Recursive)
-                Count += FindFiles(Dir + "\\" + Name, List, Recursive, Extensions, DirIsPattern);
+                Count += ForEachFile(Dir + "\\" + Name, Recursive, Extensions, DirIsPattern, Found);
             continue;
         }
-        const std::string Ext = LowerExtension(Name);
-        if (std::find(Extensions.begin(), Extensions.end(), Ext) != Extensions.end()) {
-            List.push_back(Dir + "\\" + Name);
+        if (HasExtension(Name, Extensions)) {
+            Found(Dir, Name);
             ++Count;
         }
     } while (FindNextFileA(Find.Get(), &Data));
     return Count;
+}
+
+int32_t FindFiles(const std::string& Dir, TStrings& List, bool Recursive, const TStrings& Extensions, bool DirIsPattern)
+{
+    return ForEachFile(Dir, Recursive, Extensions, DirIsPattern,
+                       [&List](const std::string& Folder, const char* Name) { List.push_back(Folder + "\\" + Name); });
 }
 
 void ForceDir(const std::string& Dir)

@@ -8,6 +8,13 @@
 
 using TStrings = std::vector<std::string>;
 
+// Calls Found with the folder searched (in pattern mode the pattern) and the
+// name of every file below Dir whose lower-case extension (with the dot) is in
+// Extensions; returns how many it found. In pattern mode Dir itself is the
+// search string.
+using TFoundFile = std::function<void(const std::string& Folder, const char* Name)>;
+int32_t ForEachFile(const std::string& Dir, bool Recursive, const TStrings& Extensions, bool DirIsPattern,
+                    const TFoundFile& Found);
 // Appends to List every file below Dir whose lower-case extension (with the dot)
 // is in Extensions; returns how many it appended. In pattern mode Dir itself is
 // the search string.

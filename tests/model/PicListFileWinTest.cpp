@@ -146,10 +146,10 @@ TEST_F(PicListFiles, AutoRefreshFoldersAreScannedAgainWhenLoaded)
     TPicList L;
     L.SetOptions(true, {".jpg", ".png"});
     L.Load(Dir, "");
-    EXPECT_EQ(L.GetItem(1).Files, (TStrings{F + "\\new.jpg", F + "\\other.png"}));
+    EXPECT_EQ(L.GetItem(1).Files, (TNameList{F + "\\new.jpg", F + "\\other.png"}));
     EXPECT_TRUE(L.GetItem(1).Filtered.empty());
-    EXPECT_EQ(L.GetItem(2).Files, TStrings{F + "\\gone.jpg"});
-    EXPECT_EQ(L.GetItem(2).Filtered, TStrings{F + "\\filtered.jpg"});
+    EXPECT_EQ(L.GetItem(2).Files, TNameList{F + "\\gone.jpg"});
+    EXPECT_EQ(L.GetItem(2).Filtered, TNameList{F + "\\filtered.jpg"});
 }
 
 // A save that cannot finish leaves the previous file as it was.
@@ -289,7 +289,7 @@ TEST_F(PicListFiles, AMissingFileGivesTheDefaultList)
     ASSERT_GE(L.ItemCount(), 2);
     EXPECT_EQ(L.GetItem(0).Path, "Root");
     EXPECT_EQ(L.GetItem(1).Path, Photos);
-    EXPECT_EQ(L.GetItem(1).Files, TStrings{Photos + "\\p.jpg"});
+    EXPECT_EQ(L.GetItem(1).Files, TNameList{Photos + "\\p.jpg"});
     const std::string Pictures = MyPicturesFolder();
     if (!Pictures.empty() && Exists(Pictures)) {
         ASSERT_EQ(L.ItemCount(), 3);
@@ -341,21 +341,21 @@ TEST_F(PicListFiles, AddFolderScansSortsAndKeepsOnePicturePerName)
     EXPECT_EQ(L.GetItem(1).Path, F);
     EXPECT_TRUE(L.GetItem(1).IncludeSubdirectories);
     EXPECT_EQ(L.GetItem(1).Files,
-              (TStrings{F + "\\a.jpg", F + "\\b.png", F + "\\Cc.jpg", F + "\\sub\\e.jpg"}));
-    EXPECT_EQ(L.GetItem(2).Files, TStrings{G + "\\a.jpeg"});
+              (TNameList{F + "\\a.jpg", F + "\\b.png", F + "\\Cc.jpg", F + "\\sub\\e.jpg"}));
+    EXPECT_EQ(L.GetItem(2).Files, TNameList{G + "\\a.jpeg"});
 
     TPicList Flat;
     Flat.SetOptions(false, Exts);
     Flat.AddFolder(F);
     EXPECT_TRUE(Flat.GetItem(0).IncludeSubdirectories);  // the item's own flag stays set
-    EXPECT_EQ(Flat.GetItem(0).Files, (TStrings{F + "\\a.jpg", F + "\\b.png", F + "\\Cc.jpg"}));
+    EXPECT_EQ(Flat.GetItem(0).Files, (TNameList{F + "\\a.jpg", F + "\\b.png", F + "\\Cc.jpg"}));
 
     // A rescan follows the item's flag and drops the filtered names.
     Flat.AddFiltered(0, F + "\\a.jpg");
     Flat.GetItemPtr(0)->IncludeSubdirectories = false;
     PutFile(F + "\\f.jpg");
     Flat.RescanItem(0);
-    EXPECT_EQ(Flat.GetItem(0).Files, (TStrings{F + "\\a.jpg", F + "\\b.png", F + "\\Cc.jpg", F + "\\f.jpg"}));
+    EXPECT_EQ(Flat.GetItem(0).Files, (TNameList{F + "\\a.jpg", F + "\\b.png", F + "\\Cc.jpg", F + "\\f.jpg"}));
     EXPECT_TRUE(Flat.GetItem(0).Filtered.empty());
 }
 
@@ -388,7 +388,7 @@ TEST_F(PicListFiles, RelinkRunsAlongsideReaders)
     PutFile(F + "\\r.png");
     TPicList L;
     L.SetOptions(true, {".jpg", ".png"});
-    TStrings Files;
+    TNameList Files;
     for (int I = 0; I < 50; ++I)
         Files.push_back(F + "\\q" + std::to_string(10 + I) + ".jpg");
     Files.push_back(F + "\\r.jpg");
@@ -421,12 +421,12 @@ TEST_F(PicListFiles, RelinkRunsAlongsideReaders)
 
 TEST(NameOrderWin, SortKeysGiveTheOrderOfCompareString)
 {
-    TStrings Names = {"b.jpg", "B.jpg", "a-b.jpg", "ab.jpg", "a b.jpg", "a_b.jpg", "a'b.jpg", "\xE9t\xE9.jpg",
+    TNameList Names = {"b.jpg", "B.jpg", "a-b.jpg", "ab.jpg", "a b.jpg", "a_b.jpg", "a'b.jpg", "\xE9t\xE9.jpg",
                       "ete.jpg", "Zebra.jpg", "10.jpg", "9.jpg", "~x.jpg", "[x].jpg", "\xC4pfel.jpg", "apfel.jpg",
                       // long keys, some longer than the first guess at their size
                       std::string(300, 'a') + ".jpg", std::string(300, 'A') + "b.jpg", std::string(300, '\xE6') + ".jpg",
                       std::string(299, '\xE6') + "\xC6.jpg", std::string(1000, '\xC4') + "x.jpg"};
-    TStrings Sorted = Names;
+    TNameList Sorted = Names;
     SortNames(Sorted);
     for (size_t I = 0; I + 1 < Sorted.size(); ++I)
         EXPECT_LE(CompareNames(Sorted[I], Sorted[I + 1]), 0) << Sorted[I] << " / " << Sorted[I + 1];

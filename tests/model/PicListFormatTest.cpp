@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "model/PicList.h"
 #include "model/PicListFormat.h"
 #include "services/Errors.h"
@@ -19,7 +21,7 @@ std::string Write(const TPicList& L)
 struct TItemView {
     std::string Path;
     bool AutoRefresh, IncludeSubdirectories;
-    TStrings Files, Filtered;
+    TNameList Files, Filtered;
     bool operator==(const TItemView& O) const
     {
         return Path == O.Path && AutoRefresh == O.AutoRefresh && IncludeSubdirectories == O.IncludeSubdirectories &&
@@ -109,7 +111,7 @@ TEST(PicListFormat, RoundTripKeepsItemsFlagsAndNames)
 }
 
 // A save is a few large writes, however many names: each write but the last
-// fills a block of 1 MiB and goes past it by at most one name.
+// is a block of 1 MiB.
 TEST(PicListFormat, WritesInBlocksOfAMebibyte)
 {
     constexpr size_t Block = 1 << 20;
@@ -124,8 +126,7 @@ TEST(PicListFormat, WritesInBlocksOfAMebibyte)
     TMemorySink S;
     ASSERT_TRUE(WritePicListStream(L, S));
     ASSERT_EQ(S.Writes.size(), 2u);
-    EXPECT_GE(S.Writes[0], Block);
-    EXPECT_LT(S.Writes[0], Block + 40);
+    EXPECT_EQ(S.Writes[0], Block);
     TMemorySink One;
     L.Clear();
     L.AddFolderItem("Root");
@@ -180,7 +181,7 @@ TEST(PicListFormat, SplitsBlocksByCountAndZeroBytes)
         const char* What;
         std::string Block;
         uint32_t Count;
-        TStrings Expected;
+        TNameList Expected;
     };
     const Case Cases[] = {
         {"count below names", NameBlock({"a", "b", "c"}), 2, {"a", "b"}},
@@ -196,7 +197,7 @@ TEST(PicListFormat, SplitsBlocksByCountAndZeroBytes)
         const std::vector<TItemView> V = Read(Bytes);
         ASSERT_EQ(V.size(), 2u) << C.What;
         EXPECT_EQ(V[0].Files, C.Expected) << C.What;
-        EXPECT_EQ(V[1].Files, TStrings{"n"}) << C.What;
+        EXPECT_EQ(V[1].Files, TNameList{"n"}) << C.What;
     }
 }
 
@@ -248,8 +249,10 @@ public:
         if (Size > Remaining())
             return false;
         char* P = static_cast<char*>(Data);
-        for (size_t I = 0; I < Size; ++I, ++Pos)
-            P[I] = Pos < Head.size() ? Head[static_cast<size_t>(Pos)] : '\0';
+        for (; Size > 0 && Pos < Head.size(); --Size, ++Pos)
+            *P++ = Head[static_cast<size_t>(Pos)];
+        std::memset(P, 0, Size);
+        Pos += Size;
         return true;
     }
     uint64_t Remaining() const override { return Length - Pos; }
@@ -269,7 +272,8 @@ TEST(PicListFormat, BlocksTooLargeForTheProcessEndTheList)
     const std::string Head = FileHead(PicListVersion) + CurrentItem("First", 2, {"f1"}, {});
     const TItemView F{"First", false, true, {"f1"}, {}};
     const uint64_t FourGiB = uint64_t(1) << 32;
-    const uint32_t ZeroNames = 64u << 20;  // 64 Mi empty names: more than the address space holds
+    // 384 Mi empty names: the block fits, but not the end of every name, 4 bytes each.
+    const uint32_t ZeroNames = 384u << 20;
     const std::string Many = Head + CurrentRecord("Many", 2, 0xFFFFFFFF, ZeroNames, 0, 0);
     struct Case {
         const char* What;

@@ -64,8 +64,8 @@ TEST_F(ThreeItems, FilterOutMovesThePictureToItsSortedFilteredNames)
     EXPECT_EQ(L.Count(), 6);
     EXPECT_TRUE(L.FilterOut(4, "C:\\f\\c.jpg"));
     EXPECT_TRUE(L.FilterOut(2, "C:\\f\\a.jpg"));
-    EXPECT_EQ(L.GetItem(1).Files, TStrings{"C:\\f\\b.jpg"});
-    EXPECT_EQ(L.GetItem(1).Filtered, (TStrings{"C:\\f\\a.jpg", "C:\\f\\c.jpg"}));
+    EXPECT_EQ(L.GetItem(1).Files, TNameList{"C:\\f\\b.jpg"});
+    EXPECT_EQ(L.GetItem(1).Filtered, (TNameList{"C:\\f\\a.jpg", "C:\\f\\c.jpg"}));
     EXPECT_EQ(L.FileName(3), "C:\\g\\z.jpg");
 }
 
@@ -81,7 +81,7 @@ TEST_F(ThreeItems, FilterOutListRemovesFromTheEndAndMarksModified)
     EXPECT_EQ(L.FileName(0), "C:\\s\\two.jpg");
     EXPECT_EQ(L.FileName(1), "C:\\f\\a.jpg");
     EXPECT_EQ(L.FileName(2), "C:\\f\\c.jpg");
-    EXPECT_EQ(L.GetItem(3).Filtered, TStrings{"C:\\g\\z.jpg"});
+    EXPECT_EQ(L.GetItem(3).Filtered, TNameList{"C:\\g\\z.jpg"});
 
     TIntegerList Past;
     Past.Add(3);
@@ -94,7 +94,7 @@ TEST(PicList, AddFilteredKeepsOrderAndSkipsExactDuplicates)
     L.AddFolderItem("Root");
     for (const char* N : {"c.jpg", "A.jpg", "b.jpg", "c.jpg", "B.jpg", "a.jpg"})
         L.AddFiltered(0, N);
-    const TStrings F = L.GetItem(0).Filtered;
+    const TNameList F = L.GetItem(0).Filtered;
     ASSERT_EQ(F.size(), 5u);
     for (size_t I = 0; I + 1 < F.size(); ++I)
         EXPECT_LE(CompareNames(F[I], F[I + 1]), 0) << F[I] << " " << F[I + 1];
@@ -114,8 +114,8 @@ TEST(PicList, AddPhotoAppendsToRootAndLeavesTheFilteredNames)
     L.AddPhoto("C:\\p\\z.jpg");
     L.AddPhoto("C:\\p\\M.JPG");  // another name: stays filtered
     L.AddPhoto("C:\\p\\z.jpg");  // no duplicate test
-    EXPECT_EQ(L.GetItem(0).Files, (TStrings{"C:\\p\\z.jpg", "C:\\p\\M.JPG", "C:\\p\\z.jpg"}));
-    EXPECT_EQ(L.GetItem(0).Filtered, (TStrings{"C:\\p\\a.jpg", "C:\\p\\m.jpg"}));
+    EXPECT_EQ(L.GetItem(0).Files, (TNameList{"C:\\p\\z.jpg", "C:\\p\\M.JPG", "C:\\p\\z.jpg"}));
+    EXPECT_EQ(L.GetItem(0).Filtered, (TNameList{"C:\\p\\a.jpg", "C:\\p\\m.jpg"}));
 }
 
 TEST(PicList, AddFolderItemAndAddItem)
@@ -141,7 +141,7 @@ TEST_F(ThreeItems, AnItemHandedOutOutlivesChangesToTheList)
     L.FilterOut(3, "C:\\f\\b.jpg");
     L.Delete(1);
     EXPECT_EQ(Kept.Path, "C:\\f");
-    EXPECT_EQ(Kept.Files, (TStrings{"C:\\f\\a.jpg", "C:\\f\\b.jpg", "C:\\f\\c.jpg"}));
+    EXPECT_EQ(Kept.Files, (TNameList{"C:\\f\\a.jpg", "C:\\f\\b.jpg", "C:\\f\\c.jpg"}));
     EXPECT_TRUE(Kept.Filtered.empty());
 }
 
@@ -157,7 +157,7 @@ TEST(PicList, SetExtensionsAppendsLowerCaseCopies)
 TEST(PicList, RestoreAllFilteredGivesBackTheScannedLists)
 {
     TPicList L;
-    TStrings A, B;
+    TNameList A, B;
     for (int I = 0; I < 40; ++I)
         A.push_back("C:\\a\\p" + std::string(1, static_cast<char>('a' + I % 26)) + std::to_string(I) + ".jpg");
     for (int I = 0; I < 10; ++I)
@@ -184,20 +184,20 @@ TEST(PicList, RestoreFilteredMergesAndRejectsANameStillListed)
     TPicList L;
     L.AddItem({false, true, 0, {"b", "d", "f"}, "P", {"a", "c", "e", "g", "h"}});
     L.RestoreFiltered(0);
-    EXPECT_EQ(L.GetItem(0).Files, (TStrings{"a", "b", "c", "d", "e", "f", "g", "h"}));
+    EXPECT_EQ(L.GetItem(0).Files, (TNameList{"a", "b", "c", "d", "e", "f", "g", "h"}));
     EXPECT_TRUE(L.GetItem(0).Filtered.empty());
 
     L.AddItem({false, true, 0, {"b", "d"}, "Q", {"a", "d", "e"}});
     EXPECT_EQ(ErrorOf([&] { L.RestoreFiltered(1); }), "restfilt dubl");
     // What was merged before the clash stays merged, the rest stays filtered.
-    EXPECT_EQ(L.GetItem(1).Files, (TStrings{"a", "b", "d"}));
-    EXPECT_EQ(L.GetItem(1).Filtered, (TStrings{"d", "e"}));
+    EXPECT_EQ(L.GetItem(1).Files, (TNameList{"a", "b", "d"}));
+    EXPECT_EQ(L.GetItem(1).Filtered, (TNameList{"d", "e"}));
 }
 
 TEST(RemoveSameNameDuplicates, KeepsOneFilePerBaseName)
 {
     struct Case {
-        TStrings Sorted, Expected;
+        TNameList Sorted, Expected;
     };
     const Case Cases[] = {
         {{"C:\\p\\a.bmp", "C:\\p\\a.jpg", "C:\\p\\a.png"}, {"C:\\p\\a.jpg"}},
@@ -213,7 +213,7 @@ TEST(RemoveSameNameDuplicates, KeepsOneFilePerBaseName)
         {{}, {}},
     };
     for (const Case& C : Cases) {
-        TStrings L = C.Sorted;
+        TNameList L = C.Sorted;
         RemoveSameNameDuplicates(L);
         EXPECT_EQ(L, C.Expected) << C.Sorted.size() << " " << (C.Sorted.empty() ? "" : C.Sorted[0]);
     }
@@ -221,9 +221,9 @@ TEST(RemoveSameNameDuplicates, KeepsOneFilePerBaseName)
 
 TEST(KeepSameBaseName, ComparesFileNamesWithoutCase)
 {
-    TStrings L = {"C:\\p\\x.*\\X.png", "C:\\p\\x.*\\x.tar.png", "C:\\p\\x.*\\xy.png", "C:\\p\\x.*\\x.jpg"};
+    TNameList L = {"C:\\p\\x.*\\X.png", "C:\\p\\x.*\\x.tar.png", "C:\\p\\x.*\\xy.png", "C:\\p\\x.*\\x.jpg"};
     KeepSameBaseName(L, "C:\\p\\x");
-    EXPECT_EQ(L, (TStrings{"C:\\p\\x.*\\X.png", "C:\\p\\x.*\\x.jpg"}));
+    EXPECT_EQ(L, (TNameList{"C:\\p\\x.*\\X.png", "C:\\p\\x.*\\x.jpg"}));
 }
 
 TEST(NameParts, SplitFolderFileAndExtension)
@@ -239,9 +239,9 @@ TEST(NameParts, SplitFolderFileAndExtension)
 
 TEST(NameOrder, SortsWithoutCaseAndKeepsEqualNamesInOrder)
 {
-    TStrings L = {"b.jpg", "A.jpg", "c.JPG", "a.jpg", "B.jpg"};
+    TNameList L = {"b.jpg", "A.jpg", "c.JPG", "a.jpg", "B.jpg"};
     SortNames(L);
-    EXPECT_EQ(L, (TStrings{"A.jpg", "a.jpg", "b.jpg", "B.jpg", "c.JPG"}));
+    EXPECT_EQ(L, (TNameList{"A.jpg", "a.jpg", "b.jpg", "B.jpg", "c.JPG"}));
     EXPECT_EQ(CompareNames("abc", "ABC"), 0);
     EXPECT_LT(CompareNames("ab", "abc"), 0);
     EXPECT_GT(CompareNames("b", "A"), 0);
@@ -251,7 +251,7 @@ TEST(NameOrder, SortsWithoutCaseAndKeepsEqualNamesInOrder)
 TEST(PicList, ReadersRunAlongsideFilterChanges)
 {
     TPicList L;
-    TStrings Files;
+    TNameList Files;
     for (int I = 0; I < 200; ++I)
         Files.push_back("C:\\f\\" + std::string(40, 'n') + std::to_string(1000 + I) + ".jpg");
     L.AddItem({false, true, 0, {}, "Root", {}});
@@ -268,7 +268,7 @@ TEST(PicList, ReadersRunAlongsideFilterChanges)
                     if (!Name.empty() && Name.size() != Files[0].size())
                         ++Bad;
                 }
-                for (const std::string& Name : L.GetItem(1).Files)
+                for (std::string_view Name : L.GetItem(1).Files)
                     if (Name.size() != Files[0].size())
                         ++Bad;
             }
