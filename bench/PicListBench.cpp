@@ -9,11 +9,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
+#include "model/NameOrder.h"
 #include "model/PicList.h"
 #include "model/PicListFormat.h"
 #include "services/FileUtils.h"
+#include "services/LogWriter.h"
 #include "services/ShellFolders.h"
 #include "services/WinHandles.h"
 #include "tests/support/FileTree.h"
@@ -90,6 +93,69 @@ void BM_SaveList(benchmark::State& State)
         L.SaveToFile(Name);
 }
 BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond);
+
+// PROFILE: the bytes alone.
+void BM_P_SaveBytesOnly(benchmark::State& State)
+{
+    TPicList L;
+    FillList(L);
+    for (auto _ : State) {
+        TStringSink S;
+        WritePicListStream(L, S);
+        benchmark::DoNotOptimize(S.Bytes.data());
+    }
+}
+BENCHMARK(BM_P_SaveBytesOnly)->Unit(benchmark::kMillisecond);
+
+// PROFILE: the durable write to a temporary, then the move.
+void BM_P_DurableReplace(benchmark::State& State)
+{
+    TPicList L;
+    FillList(L);
+    TStringSink S;
+    WritePicListStream(L, S);
+    const std::string Name = BenchDir() + "\\replaced.dat", Tmp = Name + ".tmp";
+    for (auto _ : State) {
+        {
+            UniqueFile F(CreateFileA(Tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+            DWORD W = 0;
+            WriteFile(F.Get(), S.Bytes.data(), static_cast<DWORD>(S.Bytes.size()), &W, nullptr);
+            FlushFileBuffers(F.Get());
+        }
+        MoveFileExA(Tmp.c_str(), Name.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+}
+BENCHMARK(BM_P_DurableReplace)->Unit(benchmark::kMillisecond);
+
+// PROFILE: the durable write in 1 MiB writes.
+void BM_P_DurableBlocks(benchmark::State& State)
+{
+    TPicList L;
+    FillList(L);
+    TStringSink S;
+    WritePicListStream(L, S);
+    const std::string Name = BenchDir() + "\\raw.dat";
+    for (auto _ : State) {
+        UniqueFile F(CreateFileA(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        for (size_t At = 0; At < S.Bytes.size(); At += 1 << 20) {
+            DWORD W = 0;
+            const size_t N = std::min<size_t>(1 << 20, S.Bytes.size() - At);
+            WriteFile(F.Get(), S.Bytes.data() + At, static_cast<DWORD>(N), &W, nullptr);
+        }
+        FlushFileBuffers(F.Get());
+    }
+}
+BENCHMARK(BM_P_DurableBlocks)->Unit(benchmark::kMillisecond);
+
+// PROFILE: the two log lines.
+void BM_P_LogLines(benchmark::State& State)
+{
+    for (auto _ : State) {
+        WriteLog("SaveToFile");
+        WriteLog("SaveToFile End");
+    }
+}
+BENCHMARK(BM_P_LogLines)->Unit(benchmark::kMicrosecond);
 
 // The same bytes without the flush.
 void BM_RawWrite(benchmark::State& State)
@@ -175,6 +241,22 @@ std::string PictureFolder()
     return Dir;
 }
 
+// PROFILE: the search with nothing done per file.
+void BM_P_FindLoopOnly(benchmark::State& State)
+{
+    const std::string D = PictureFolder() + "\\*.*";
+    for (auto _ : State) {
+        WIN32_FIND_DATAA Data;
+        UniqueFind Find(FindFirstFileA(D.c_str(), &Data));
+        int N = 0;
+        do
+            ++N;
+        while (FindNextFileA(Find.Get(), &Data));
+        benchmark::DoNotOptimize(N);
+    }
+}
+BENCHMARK(BM_P_FindLoopOnly)->Unit(benchmark::kMillisecond);
+
 void BM_Baseline_BareSearch(benchmark::State& State)
 {
     const std::string D = PictureFolder();
@@ -196,5 +278,53 @@ void BM_AddFolder(benchmark::State& State)
     }
 }
 BENCHMARK(BM_AddFolder)->Unit(benchmark::kMillisecond);
+
+TNameList FoundNames()
+{
+    TStrings Found;
+    FindFilesInDir(PictureFolder(), Found, false, Extensions());
+    TNameList L;
+    for (const std::string& N : Found)
+        L.push_back(N);
+    return L;
+}
+
+// PROFILE: the sort alone.
+void BM_P_SortOnly(benchmark::State& State)
+{
+    const TNameList Found = FoundNames();
+    for (auto _ : State) {
+        TNameList L = Found;
+        SortNames(L);
+        benchmark::DoNotOptimize(L.size());
+    }
+}
+BENCHMARK(BM_P_SortOnly)->Unit(benchmark::kMillisecond);
+
+// PROFILE: the keys alone.
+void BM_P_KeysOnly(benchmark::State& State)
+{
+    const TNameList Found = FoundNames();
+    for (auto _ : State) {
+        std::string Keys;
+        for (std::string_view N : Found)
+            AppendNameSortKey(N, Keys);
+        benchmark::DoNotOptimize(Keys.data());
+    }
+}
+BENCHMARK(BM_P_KeysOnly)->Unit(benchmark::kMillisecond);
+
+// PROFILE: the duplicates alone.
+void BM_P_DuplicatesOnly(benchmark::State& State)
+{
+    TNameList Sorted = FoundNames();
+    SortNames(Sorted);
+    for (auto _ : State) {
+        TNameList L = Sorted;
+        RemoveSameNameDuplicates(L);
+        benchmark::DoNotOptimize(L.size());
+    }
+}
+BENCHMARK(BM_P_DuplicatesOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace

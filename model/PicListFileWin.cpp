@@ -1,6 +1,11 @@
 // Reading and writing "piclist.dat", with the retries of a busy or missing file.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
 #include "model/PicList.h"
 #include "model/PicListFormat.h"
 #include "services/Errors.h"
@@ -18,20 +23,53 @@ const char* const PhotosFolder = "\\Photos";
 constexpr uint32_t LoadRetryMs = 500;
 constexpr uint32_t LoadSecondRetryMs = 2500;
 constexpr uint32_t SaveRetryMs = 1000;
+constexpr size_t ReadBufferBytes = 256 * 1024;
 
+// Reads the file through a buffer: the small reads of the records' headers
+// and of small name blocks share one read of the file.
 class TFileSource : public TPicListSource {
 public:
     explicit TFileSource(HANDLE File) : H(File)
     {
         LARGE_INTEGER Size;
         if (GetFileSizeEx(H, &Size) && Size.QuadPart > 0)
-            Left = static_cast<uint64_t>(Size.QuadPart);
+            FileLeft = static_cast<uint64_t>(Size.QuadPart);
     }
     bool Read(void* Data, size_t Size) override
     {
-        if (Size > Left)
+        if (Size > Remaining())
             return false;
         char* P = static_cast<char*>(Data);
+        const size_t Held = End - At;
+        if (Size <= Held) {
+            std::memcpy(P, Buffer.get() + At, Size);
+            At += Size;
+            return true;
+        }
+        if (Held > 0)
+            std::memcpy(P, Buffer.get() + At, Held);
+        At = End = 0;
+        P += Held;
+        Size -= Held;
+        // A large block goes straight from the file to its place.
+        if (Size >= ReadBufferBytes)
+            return ReadFromFile(P, Size);
+        if (!Buffer)
+            Buffer.reset(new (std::nothrow) char[ReadBufferBytes]);
+        const size_t Want = static_cast<size_t>(std::min<uint64_t>(ReadBufferBytes, FileLeft));
+        if (!Buffer || !ReadFromFile(Buffer.get(), Want))
+            return false;
+        End = Want;
+        std::memcpy(P, Buffer.get(), Size);
+        At = Size;
+        return true;
+    }
+    uint64_t Remaining() const override { return FileLeft + (End - At); }
+
+private:
+    // Exactly Size bytes of the file, or false.
+    bool ReadFromFile(char* P, size_t Size)
+    {
         while (Size > 0) {
             DWORD Got = 0;
             const DWORD Want = Size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(Size);
@@ -39,15 +77,15 @@ public:
                 return false;
             P += Got;
             Size -= Got;
-            Left -= Got;
+            FileLeft -= Got;
         }
         return true;
     }
-    uint64_t Remaining() const override { return Left; }
 
-private:
     HANDLE H;
-    uint64_t Left = 0;
+    uint64_t FileLeft = 0;  // bytes not read from the file yet
+    std::unique_ptr<char[]> Buffer;
+    size_t At = 0, End = 0;  // the bytes of Buffer not handed out yet
 };
 
 class TFileSink : public TPicListSink {

@@ -121,6 +121,45 @@ TEST_F(PicListFiles, SaveThenLoadGivesTheSameList)
     EXPECT_NE(T, 0u);
 }
 
+// The file is read through a buffer: records and blocks smaller and larger
+// than it, whole or cut anywhere, read as the same bytes do in memory.
+TEST_F(PicListFiles, AFileReadsAsItsBytesDoWholeOrCut)
+{
+    TPicList Saved;
+    Saved.AddItem({false, true, 0, {"C:\\s\\one.jpg"}, "Root", {}});
+    for (int F = 0; F < 3; ++F) {
+        TFolderItem It;
+        It.Path = "C:\\f" + std::to_string(F);
+        const int Names = F == 1 ? 9000 : 40;  // the middle block is larger than the buffer
+        for (int I = 0; I < Names; ++I)
+            It.Files.push_back(It.Path + "\\" + std::string(30, 'n') + std::to_string(I) + ".jpg");
+        It.Filtered = {It.Path + "\\hidden.jpg"};
+        Saved.AddItem(It);
+    }
+    TMemorySink Bytes;
+    ASSERT_TRUE(WritePicListStream(Saved, Bytes));
+    const std::string& All = Bytes.Bytes;
+    ASSERT_GT(All.size(), 300000u);
+    const size_t Cuts[] = {All.size(), All.size() - 1, 7, 100, 4000, 200000, 262144, 262150, All.size() - 2000};
+    for (size_t Cut : Cuts) {
+        const std::string Part = All.substr(0, Cut);
+        PutFile(List, Part);
+        TPicList FromFile, FromMemory;
+        std::string Name = List;
+        ASSERT_TRUE(FromFile.LoadFromFile(Name)) << Cut;
+        TMemorySource Src(Part);
+        ReadPicListStream(Src, FromMemory);
+        ASSERT_EQ(FromFile.ItemCount(), FromMemory.ItemCount()) << Cut;
+        if (Cut == All.size())
+            EXPECT_EQ(FromFile.ItemCount(), 4);
+        for (int32_t I = 0; I < FromFile.ItemCount(); ++I) {
+            EXPECT_EQ(FromFile.GetItem(I).Path, FromMemory.GetItem(I).Path) << Cut;
+            EXPECT_EQ(FromFile.GetItem(I).Files, FromMemory.GetItem(I).Files) << Cut;
+            EXPECT_EQ(FromFile.GetItem(I).Filtered, FromMemory.GetItem(I).Filtered) << Cut;
+        }
+    }
+}
+
 TEST_F(PicListFiles, SignatureAndVersionOnlyLoadAsRoot)
 {
     PutFile(List, FileHead(PicListVersion));
