@@ -150,8 +150,9 @@ TEST_F(PicListFiles, AFileReadsAsItsBytesDoWholeOrCut)
         TMemorySource Src(Part);
         ReadPicListStream(Src, FromMemory);
         ASSERT_EQ(FromFile.ItemCount(), FromMemory.ItemCount()) << Cut;
-        if (Cut == All.size())
+        if (Cut == All.size()) {
             EXPECT_EQ(FromFile.ItemCount(), 4);
+        }
         for (int32_t I = 0; I < FromFile.ItemCount(); ++I) {
             EXPECT_EQ(FromFile.GetItem(I).Path, FromMemory.GetItem(I).Path) << Cut;
             EXPECT_EQ(FromFile.GetItem(I).Files, FromMemory.GetItem(I).Files) << Cut;
