@@ -4,6 +4,10 @@
 #include <functional>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 // The ends are 32-bit, as the list file's block sizes are.
 constexpr size_t MaxBytes = UINT32_MAX;
@@ -165,28 +169,46 @@ void TNameList::clear()
     Ends.clear();
 }
 
+void FindNameEndsReference(const char* Block, size_t Bytes, size_t MaxCount, std::vector<uint32_t>& Ends)
+{
+    const char* const End = Block + Bytes;
+    for (const char* P = Block; Ends.size() < MaxCount && P < End;) {
+        const char* Nul = static_cast<const char*>(std::memchr(P, '\0', static_cast<size_t>(End - P)));
+        if (!Nul)
+            break;
+        P = Nul + 1;
+        Ends.push_back(static_cast<uint32_t>(P - Block));
+    }
+}
+
+void FindNameEnds(const char* Block, size_t Bytes, size_t MaxCount, std::vector<uint32_t>& Ends)
+{
+    size_t Pos = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: one bit per 0x00 byte, lowest bit first.
+    const __m128i Zero = _mm_setzero_si128();
+    for (; Pos + 16 <= Bytes && Ends.size() < MaxCount; Pos += 16) {
+        const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Block + Pos));
+        for (unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(V, Zero)));
+             Mask != 0 && Ends.size() < MaxCount; Mask &= Mask - 1)
+            Ends.push_back(static_cast<uint32_t>(Pos + static_cast<size_t>(__builtin_ctz(Mask)) + 1));
+    }
+#endif
+    for (; Pos < Bytes && Ends.size() < MaxCount; ++Pos)
+        if (Block[Pos] == '\0')
+            Ends.push_back(static_cast<uint32_t>(Pos + 1));
+}
+
 void TNameList::AssignBlock(std::unique_ptr<char[]> Block, size_t BlockBytes, size_t MaxCount)
 {
     if (BlockBytes > MaxBytes)
         throw std::length_error("name list too long");
-    const char* const Start = Block.get();
-    const char* const End = Start + BlockBytes;
-    const auto NextNul = [End](const char* P) {
-        return static_cast<const char*>(std::memchr(P, '\0', static_cast<size_t>(End - P)));
-    };
     // Each name takes a byte at least: a count above that is no reason to
     // take more memory.
     std::vector<uint32_t> NewEnds;
     NewEnds.reserve(MaxCount < BlockBytes ? MaxCount : BlockBytes);
-    const char* P = Start;
-    while (NewEnds.size() < MaxCount && P < End) {
-        const char* Nul = NextNul(P);
-        if (!Nul)
-            break;
-        P = Nul + 1;
-        NewEnds.push_back(static_cast<uint32_t>(P - Start));
-    }
-    Used = static_cast<size_t>(P - Start);
+    FindNameEnds(Block.get(), BlockBytes, MaxCount, NewEnds);
+    Used = NewEnds.empty() ? 0 : NewEnds.back();
     Capacity = BlockBytes;
     Chars = std::move(Block);
     Ends.swap(NewEnds);

@@ -115,3 +115,9 @@ private:
 };
 
 inline void swap(TNameList& A, TNameList& B) noexcept { A.swap(B); }
+
+// Appends to Ends the end of each name of Block (the offset after its 0x00),
+// at most MaxCount of them and none after the last 0x00: with SSE2 sixteen
+// bytes at a time, else as the reference does, one memchr per name.
+void FindNameEnds(const char* Block, size_t Bytes, size_t MaxCount, std::vector<uint32_t>& Ends);
+void FindNameEndsReference(const char* Block, size_t Bytes, size_t MaxCount, std::vector<uint32_t>& Ends);

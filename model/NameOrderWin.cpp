@@ -37,7 +37,20 @@ void AppendNameSortKey(std::string_view Name, std::string& Keys)
 void LowerNameInto(std::string_view Name, std::string& Lower)
 {
     Lower.assign(Name);
-    if (!Lower.empty())
+    // Bytes below 0x80 are ASCII in every ANSI code page, and a trail byte of
+    // a double-byte character follows a lead byte at or above 0x80: a name of
+    // such bytes only is lowered here, as the system would lower it.
+    bool Ascii = true;
+    for (char& C : Lower) {
+        const unsigned char U = static_cast<unsigned char>(C);
+        if (U >= 0x80) {
+            Ascii = false;
+            break;
+        }
+        if (U >= 'A' && U <= 'Z')
+            C = static_cast<char>(U - 'A' + 'a');
+    }
+    if (!Ascii)
         CharLowerBuffA(&Lower[0], static_cast<DWORD>(Lower.size()));
 }
 

@@ -151,6 +151,12 @@ TFolderItem* TPicList::GetItemPtr(int32_t Index)
     return &Item(Index);
 }
 
+const TFolderItem* TPicList::GetItemPtr(int32_t Index) const
+{
+    PlatformLockGuard G(Guard);
+    return &Item(Index);
+}
+
 void TPicList::SetOptions(bool IncludeSubfolders, const TStrings& Exts)
 {
     IncludeSubfoldersDefault = IncludeSubfolders;

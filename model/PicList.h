@@ -50,6 +50,9 @@ public:
     // the list's index error.
     TFolderItem GetItem(int32_t Index) const;
     TFolderItem* GetItemPtr(int32_t Index);
+    // The item itself, for a caller that keeps the list from changing while
+    // it reads (the list file's writer, under SaveToFile's lock).
+    const TFolderItem* GetItemPtr(int32_t Index) const;
 
     void SetOptions(bool IncludeSubfolders, const TStrings& Extensions);
     // Appends lower-cased copies of the extensions (with their dot).

@@ -181,7 +181,7 @@ bool WritePicListStream(const TPicList& List, TPicListSink& Sink)
     PutU16(Out.Bytes(), PicListSignature);
     PutU32(Out.Bytes(), PicListVersion);
     for (int32_t I = 0; I < List.ItemCount(); ++I)
-        if (!WriteItem(List.GetItem(I), Out))
+        if (!WriteItem(*List.GetItemPtr(I), Out))
             return false;
     return Out.Pass(true);
 }

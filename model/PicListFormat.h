@@ -31,6 +31,7 @@ public:
 };
 
 // Writes the whole list in the current version; false when the sink failed.
+// The list must not change meanwhile: its items are read in place.
 // A path too long for its record header is the internal error "path too long".
 bool WritePicListStream(const TPicList& List, TPicListSink& Sink);
 

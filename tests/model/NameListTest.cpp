@@ -141,4 +141,24 @@ TEST(NameList, TakesTheNamesOfABlock)
     }
 }
 
+// The sixteen-byte search finds the ends the reference finds: names of every
+// length across the 16-byte steps, counts that stop inside a step, tails
+// without a 0x00.
+TEST(NameList, FindsTheEndsTheReferenceFinds)
+{
+    std::mt19937 Rng(14);
+    for (int Round = 0; Round < 300; ++Round) {
+        std::string Block(Rng() % 200, 'x');
+        const unsigned Density = 1 + Rng() % 20;
+        for (char& C : Block)
+            C = Rng() % Density == 0 ? '\0' : static_cast<char>(1 + Rng() % 255);
+        for (size_t Count : {size_t(0), size_t(1), size_t(Rng() % 40), Block.size(), size_t(UINT32_MAX)}) {
+            std::vector<uint32_t> Fast, Reference;
+            FindNameEnds(Block.data(), Block.size(), Count, Fast);
+            FindNameEndsReference(Block.data(), Block.size(), Count, Reference);
+            ASSERT_EQ(Fast, Reference) << Round << " count " << Count;
+        }
+    }
+}
+
 }  // namespace

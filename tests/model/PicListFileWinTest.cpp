@@ -474,4 +474,18 @@ TEST(NameOrderWin, SortKeysGiveTheOrderOfCompareString)
     EXPECT_EQ(LowerName("\xC4PFEL.JPG"), "\xE4pfel.jpg");
 }
 
+// Names of ASCII only are lowered without the system; the result is the system's.
+TEST(NameOrderWin, LowerNameIsWhatCharLowerBuffGives)
+{
+    std::string Ascii;
+    for (int C = 1; C < 0x80; ++C)
+        Ascii += static_cast<char>(C);
+    for (const std::string& N : {Ascii, Ascii + "\xC4\xD6", std::string("A\xC9" "B"), std::string()}) {
+        std::string System = N;
+        if (!System.empty())
+            CharLowerBuffA(&System[0], static_cast<DWORD>(System.size()));
+        EXPECT_EQ(LowerName(N), System) << N;
+    }
+}
+
 }  // namespace
