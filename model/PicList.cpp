@@ -18,8 +18,10 @@ int ExtensionClass(std::string_view Lower, size_t Ext)
 
 size_t FilePartStart(std::string_view Name)
 {
-    const size_t Delim = Name.find_last_of("\\:");
-    return Delim == std::string_view::npos ? 0 : Delim + 1;
+    size_t Start = Name.size();
+    while (Start > 0 && Name[Start - 1] != '\\' && Name[Start - 1] != ':')
+        --Start;
+    return Start;
 }
 
 size_t ExtensionStart(std::string_view Name)

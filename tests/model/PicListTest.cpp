@@ -239,9 +239,22 @@ TEST(NameParts, SplitFolderFileAndExtension)
 
 TEST(NameOrder, SortsWithoutCaseAndKeepsEqualNamesInOrder)
 {
-    TNameList L = {"b.jpg", "A.jpg", "c.JPG", "a.jpg", "B.jpg"};
-    SortNames(L);
-    EXPECT_EQ(L, (TNameList{"A.jpg", "a.jpg", "b.jpg", "B.jpg", "c.JPG"}));
+    struct Case {
+        TNameList Names, Sorted;
+    };
+    const Case Cases[] = {
+        {{"b.jpg", "A.jpg", "c.JPG", "a.jpg", "B.jpg"}, {"A.jpg", "a.jpg", "b.jpg", "B.jpg", "c.JPG"}},
+        // One folder: every key begins alike, some names begin the others.
+        {{"C:\\f\\ab.jpg", "C:\\f\\a", "C:\\f\\A.jpg", "C:\\F\\A", "C:\\f\\a.jpg"},
+         {"C:\\f\\a", "C:\\F\\A", "C:\\f\\A.jpg", "C:\\f\\a.jpg", "C:\\f\\ab.jpg"}},
+        {{"x", "X", "x"}, {"x", "X", "x"}},
+        {{}, {}},
+    };
+    for (const Case& C : Cases) {
+        TNameList L = C.Names;
+        SortNames(L);
+        EXPECT_EQ(L, C.Sorted);
+    }
     EXPECT_EQ(CompareNames("abc", "ABC"), 0);
     EXPECT_LT(CompareNames("ab", "abc"), 0);
     EXPECT_GT(CompareNames("b", "A"), 0);
