@@ -4,19 +4,18 @@
 //   - "piclist.dat" of 100,000 names: SaveToFile against a write of the same
 //     bytes with the same flush, LoadFromFile against a plain read of them;
 //   - a folder of 20,000 pictures: AddFolder (search, sort, de-duplication)
-//     against the bare search.
+//     against the bare search, and the sort keys alone, which the sort
+//     needs and no faster search can take away.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 
 #include "model/NameOrder.h"
 #include "model/PicList.h"
 #include "model/PicListFormat.h"
 #include "services/FileUtils.h"
-#include "services/LogWriter.h"
 #include "services/ShellFolders.h"
 #include "services/WinHandles.h"
 #include "tests/support/FileTree.h"
@@ -93,69 +92,6 @@ void BM_SaveList(benchmark::State& State)
         L.SaveToFile(Name);
 }
 BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond);
-
-// PROFILE: the bytes alone.
-void BM_P_SaveBytesOnly(benchmark::State& State)
-{
-    TPicList L;
-    FillList(L);
-    for (auto _ : State) {
-        TStringSink S;
-        WritePicListStream(L, S);
-        benchmark::DoNotOptimize(S.Bytes.data());
-    }
-}
-BENCHMARK(BM_P_SaveBytesOnly)->Unit(benchmark::kMillisecond);
-
-// PROFILE: the durable write to a temporary, then the move.
-void BM_P_DurableReplace(benchmark::State& State)
-{
-    TPicList L;
-    FillList(L);
-    TStringSink S;
-    WritePicListStream(L, S);
-    const std::string Name = BenchDir() + "\\replaced.dat", Tmp = Name + ".tmp";
-    for (auto _ : State) {
-        {
-            UniqueFile F(CreateFileA(Tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-            DWORD W = 0;
-            WriteFile(F.Get(), S.Bytes.data(), static_cast<DWORD>(S.Bytes.size()), &W, nullptr);
-            FlushFileBuffers(F.Get());
-        }
-        MoveFileExA(Tmp.c_str(), Name.c_str(), MOVEFILE_REPLACE_EXISTING);
-    }
-}
-BENCHMARK(BM_P_DurableReplace)->Unit(benchmark::kMillisecond);
-
-// PROFILE: the durable write in 1 MiB writes.
-void BM_P_DurableBlocks(benchmark::State& State)
-{
-    TPicList L;
-    FillList(L);
-    TStringSink S;
-    WritePicListStream(L, S);
-    const std::string Name = BenchDir() + "\\raw.dat";
-    for (auto _ : State) {
-        UniqueFile F(CreateFileA(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        for (size_t At = 0; At < S.Bytes.size(); At += 1 << 20) {
-            DWORD W = 0;
-            const size_t N = std::min<size_t>(1 << 20, S.Bytes.size() - At);
-            WriteFile(F.Get(), S.Bytes.data() + At, static_cast<DWORD>(N), &W, nullptr);
-        }
-        FlushFileBuffers(F.Get());
-    }
-}
-BENCHMARK(BM_P_DurableBlocks)->Unit(benchmark::kMillisecond);
-
-// PROFILE: the two log lines.
-void BM_P_LogLines(benchmark::State& State)
-{
-    for (auto _ : State) {
-        WriteLog("SaveToFile");
-        WriteLog("SaveToFile End");
-    }
-}
-BENCHMARK(BM_P_LogLines)->Unit(benchmark::kMicrosecond);
 
 // The same bytes without the flush.
 void BM_RawWrite(benchmark::State& State)
@@ -241,22 +177,6 @@ std::string PictureFolder()
     return Dir;
 }
 
-// PROFILE: the search with nothing done per file.
-void BM_P_FindLoopOnly(benchmark::State& State)
-{
-    const std::string D = PictureFolder() + "\\*.*";
-    for (auto _ : State) {
-        WIN32_FIND_DATAA Data;
-        UniqueFind Find(FindFirstFileA(D.c_str(), &Data));
-        int N = 0;
-        do
-            ++N;
-        while (FindNextFileA(Find.Get(), &Data));
-        benchmark::DoNotOptimize(N);
-    }
-}
-BENCHMARK(BM_P_FindLoopOnly)->Unit(benchmark::kMillisecond);
-
 void BM_Baseline_BareSearch(benchmark::State& State)
 {
     const std::string D = PictureFolder();
@@ -279,52 +199,18 @@ void BM_AddFolder(benchmark::State& State)
 }
 BENCHMARK(BM_AddFolder)->Unit(benchmark::kMillisecond);
 
-TNameList FoundNames()
+// One LCMapStringA key per name found.
+void BM_SortKeysOnly(benchmark::State& State)
 {
     TStrings Found;
     FindFilesInDir(PictureFolder(), Found, false, Extensions());
-    TNameList L;
-    for (const std::string& N : Found)
-        L.push_back(N);
-    return L;
-}
-
-// PROFILE: the sort alone.
-void BM_P_SortOnly(benchmark::State& State)
-{
-    const TNameList Found = FoundNames();
-    for (auto _ : State) {
-        TNameList L = Found;
-        SortNames(L);
-        benchmark::DoNotOptimize(L.size());
-    }
-}
-BENCHMARK(BM_P_SortOnly)->Unit(benchmark::kMillisecond);
-
-// PROFILE: the keys alone.
-void BM_P_KeysOnly(benchmark::State& State)
-{
-    const TNameList Found = FoundNames();
     for (auto _ : State) {
         std::string Keys;
-        for (std::string_view N : Found)
+        for (const std::string& N : Found)
             AppendNameSortKey(N, Keys);
         benchmark::DoNotOptimize(Keys.data());
     }
 }
-BENCHMARK(BM_P_KeysOnly)->Unit(benchmark::kMillisecond);
-
-// PROFILE: the duplicates alone.
-void BM_P_DuplicatesOnly(benchmark::State& State)
-{
-    TNameList Sorted = FoundNames();
-    SortNames(Sorted);
-    for (auto _ : State) {
-        TNameList L = Sorted;
-        RemoveSameNameDuplicates(L);
-        benchmark::DoNotOptimize(L.size());
-    }
-}
-BENCHMARK(BM_P_DuplicatesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortKeysOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace

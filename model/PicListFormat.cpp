@@ -39,7 +39,6 @@ void PutU32(std::string& B, uint32_t V)
 uint32_t GetU32(const uint8_t* P) { return P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<uint32_t>(P[3]) << 24); }
 uint16_t GetU16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | (P[1] << 8)); }
 
-
 // The bytes on their way to the sink.
 class TBlockWriter {
 public:
