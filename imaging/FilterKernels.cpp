@@ -52,34 +52,45 @@ __m128i Load16(const uint8_t* P) { return _mm_loadu_si128(reinterpret_cast<const
 // of four 4-byte samples, or two of two 3-byte samples, 6 bytes apart.
 int32_t GroupLoadBytes(int32_t Step) { return Step == 4 ? 16 : 22; }
 
+// The products of one group of samples from P on with its weights, split:
+// lane K of Hi and Lo takes the samples' byte K.
+template <int32_t Step>
+__attribute__((always_inline)) inline void GroupProducts(const uint8_t* P, const TSampleGroup& G, __m128i& Hi,
+                                                         __m128i& Lo)
+{
+    // Samples 0 and 1, and 2 and 3, side by side byte by byte in the low
+    // halves: a0 b0 a1 b1 a2 b2 a3 b3.
+    __m128i S01, S23;
+    const __m128i X = Load16(P);
+    if (Step == 4) {
+        const __m128i Y = _mm_srli_si128(X, 4);
+        S01 = _mm_unpacklo_epi8(X, Y);
+        S23 = _mm_unpackhi_epi8(X, Y);
+    } else {
+        const __m128i X2 = Load16(P + 6);
+        S01 = _mm_unpacklo_epi8(X, _mm_srli_si128(X, 3));
+        S23 = _mm_unpacklo_epi8(X2, _mm_srli_si128(X2, 3));
+    }
+    const __m128i Zero = _mm_setzero_si128();
+    const __m128i W01 = _mm_unpacklo_epi8(S01, Zero);
+    const __m128i W23 = _mm_unpacklo_epi8(S23, Zero);
+    Hi = _mm_add_epi32(_mm_madd_epi16(W01, Factors(G.Hi[0])), _mm_madd_epi16(W23, Factors(G.Hi[1])));
+    Lo = _mm_add_epi32(_mm_madd_epi16(W01, Factors(G.Lo[0])), _mm_madd_epi16(W23, Factors(G.Lo[1])));
+}
+
 // The weighted sums of one run of N groups (N > 0) from P on, shifted to
-// bytes; lane K sums the samples' byte K (the fourth lane is dropped).
+// bytes; lane K sums the samples' byte K (the fourth lane is dropped). Most
+// runs have one group.
 template <int32_t Step>
 __attribute__((always_inline)) inline __m128i RunSums(const uint8_t* P, const TSampleGroup* G, int32_t N)
 {
-    const __m128i Zero = _mm_setzero_si128();
     __m128i Hi, Lo;
-    for (int32_t I = 0; I < N; ++I, ++G, P += 4 * Step) {
-        // Samples 0 and 1, and 2 and 3, side by side byte by byte in the low
-        // halves: a0 b0 a1 b1 a2 b2 a3 b3.
-        __m128i S01, S23;
-        const __m128i X = Load16(P);
-        if (Step == 4) {
-            const __m128i Y = _mm_srli_si128(X, 4);
-            S01 = _mm_unpacklo_epi8(X, Y);
-            S23 = _mm_unpackhi_epi8(X, Y);
-        } else {
-            const __m128i X2 = Load16(P + 6);
-            S01 = _mm_unpacklo_epi8(X, _mm_srli_si128(X, 3));
-            S23 = _mm_unpacklo_epi8(X2, _mm_srli_si128(X2, 3));
-        }
-        const __m128i W01 = _mm_unpacklo_epi8(S01, Zero);
-        const __m128i W23 = _mm_unpacklo_epi8(S23, Zero);
-        const __m128i H = _mm_add_epi32(_mm_madd_epi16(W01, Factors(G->Hi[0])), _mm_madd_epi16(W23, Factors(G->Hi[1])));
-        const __m128i L = _mm_add_epi32(_mm_madd_epi16(W01, Factors(G->Lo[0])), _mm_madd_epi16(W23, Factors(G->Lo[1])));
-        // The first group starts the sums: most runs have only one.
-        Hi = I == 0 ? H : _mm_add_epi32(Hi, H);
-        Lo = I == 0 ? L : _mm_add_epi32(Lo, L);
+    GroupProducts<Step>(P, *G, Hi, Lo);
+    for (int32_t I = 1; I < N; ++I) {
+        __m128i H, L;
+        GroupProducts<Step>(P + 4 * Step * I, G[I], H, L);
+        Hi = _mm_add_epi32(Hi, H);
+        Lo = _mm_add_epi32(Lo, L);
     }
     return ShiftedSums(Hi, Lo);
 }
