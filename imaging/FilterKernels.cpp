@@ -263,19 +263,31 @@ void FilterDown(const TContributorList& List, int32_t J, const uint8_t* Work, in
     const size_t Length = static_cast<size_t>(Count) * 3;
     const __m128i Zero = _mm_setzero_si128();
     size_t I = 0;
+    // The products of pair P over bytes I to I + 7, split: bytes 0 to 3 in
+    // H0 and L0, 4 to 7 in H1 and L1.
+    const auto Products = [&](const TSamplePair& P, size_t I, __m128i& H0, __m128i& H1, __m128i& L0, __m128i& L1) {
+        const __m128i A = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Work + P.A + I));
+        const __m128i B = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Work + P.B + I));
+        const __m128i AB = _mm_unpacklo_epi8(A, B);  // a0 b0 a1 b1 ... a7 b7
+        const __m128i X0 = _mm_unpacklo_epi8(AB, Zero);
+        const __m128i X1 = _mm_unpackhi_epi8(AB, Zero);
+        const __m128i H = Factors(P.Hi), L = Factors(P.Lo);
+        H0 = _mm_madd_epi16(X0, H);
+        H1 = _mm_madd_epi16(X1, H);
+        L0 = _mm_madd_epi16(X0, L);
+        L1 = _mm_madd_epi16(X1, L);
+    };
     for (; I + 8 <= Length; I += 8) {
-        __m128i Hi0 = Zero, Hi1 = Zero, Lo0 = Zero, Lo1 = Zero;
-        for (const TSamplePair* P = Pairs; P < Pairs + PairCount; ++P) {
-            const __m128i A = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Work + P->A + I));
-            const __m128i B = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Work + P->B + I));
-            const __m128i AB = _mm_unpacklo_epi8(A, B);  // a0 b0 a1 b1 ... a7 b7
-            const __m128i X0 = _mm_unpacklo_epi8(AB, Zero);
-            const __m128i X1 = _mm_unpackhi_epi8(AB, Zero);
-            const __m128i H = Factors(P->Hi), L = Factors(P->Lo);
-            Hi0 = _mm_add_epi32(Hi0, _mm_madd_epi16(X0, H));
-            Hi1 = _mm_add_epi32(Hi1, _mm_madd_epi16(X1, H));
-            Lo0 = _mm_add_epi32(Lo0, _mm_madd_epi16(X0, L));
-            Lo1 = _mm_add_epi32(Lo1, _mm_madd_epi16(X1, L));
+        // The first pair starts the sums.
+        __m128i Hi0, Hi1, Lo0, Lo1;
+        Products(Pairs[0], I, Hi0, Hi1, Lo0, Lo1);
+        for (const TSamplePair* P = Pairs + 1; P < Pairs + PairCount; ++P) {
+            __m128i H0, H1, L0, L1;
+            Products(*P, I, H0, H1, L0, L1);
+            Hi0 = _mm_add_epi32(Hi0, H0);
+            Hi1 = _mm_add_epi32(Hi1, H1);
+            Lo0 = _mm_add_epi32(Lo0, L0);
+            Lo1 = _mm_add_epi32(Lo1, L1);
         }
         const __m128i Words = _mm_packs_epi32(ShiftedSums(Hi0, Lo0), ShiftedSums(Hi1, Lo1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(Row + I), _mm_packus_epi16(Words, Words));
