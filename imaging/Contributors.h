@@ -43,11 +43,12 @@ struct TSampleRun {
     int32_t Groups;
 };
 
-// The weights of four neighbouring samples, split as in TSamplePair: samples 0
-// and 1 in Hi[0] and Lo[0], samples 2 and 3 in Hi[1] and Lo[1].
+// The weights of four neighbouring samples, split as in TSamplePair, each pair
+// of factors once (the pass spreads it to the four lanes): samples 0 and 1 in
+// Hi[0] and Lo[0], samples 2 and 3 in Hi[1] and Lo[1].
 struct TSampleGroup {
-    uint32_t Hi[2][4];
-    uint32_t Lo[2][4];
+    uint32_t Hi[2];
+    uint32_t Lo[2];
 };
 
 // One axis: an entry per destination pixel over one shared contributor array.

@@ -74,8 +74,12 @@ __attribute__((always_inline)) inline void GroupProducts(const uint8_t* P, const
     const __m128i Zero = _mm_setzero_si128();
     const __m128i W01 = _mm_unpacklo_epi8(S01, Zero);
     const __m128i W23 = _mm_unpacklo_epi8(S23, Zero);
-    Hi = _mm_add_epi32(_mm_madd_epi16(W01, Factors(G.Hi[0])), _mm_madd_epi16(W23, Factors(G.Hi[1])));
-    Lo = _mm_add_epi32(_mm_madd_epi16(W01, Factors(G.Lo[0])), _mm_madd_epi16(W23, Factors(G.Lo[1])));
+    // The group's four factor pairs, each spread to the four lanes.
+    const __m128i F = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&G));
+    Hi = _mm_add_epi32(_mm_madd_epi16(W01, _mm_shuffle_epi32(F, _MM_SHUFFLE(0, 0, 0, 0))),
+                       _mm_madd_epi16(W23, _mm_shuffle_epi32(F, _MM_SHUFFLE(1, 1, 1, 1))));
+    Lo = _mm_add_epi32(_mm_madd_epi16(W01, _mm_shuffle_epi32(F, _MM_SHUFFLE(2, 2, 2, 2))),
+                       _mm_madd_epi16(W23, _mm_shuffle_epi32(F, _MM_SHUFFLE(3, 3, 3, 3))));
 }
 
 // The weighted sums of one run of N groups (N > 0) from P on, shifted to
@@ -211,10 +215,11 @@ void GroupContributors(TContributorList& List)
                 List.Groups.Reset();
                 return;
             }
-        for (size_t I = 0; I < Samples; I += 4, ++G) {
-            SetFactors(G->Hi[0], G->Lo[0], Weights[I], Weights[I + 1]);
-            SetFactors(G->Hi[1], G->Lo[1], Weights[I + 2], Weights[I + 3]);
-        }
+        for (size_t I = 0; I < Samples; I += 4, ++G)
+            for (size_t P = 0; P < 2; ++P) {
+                G->Hi[P] = FactorPair(Weights[I + 2 * P] >> 8, Weights[I + 2 * P + 1] >> 8);
+                G->Lo[P] = FactorPair(Weights[I + 2 * P] & 255, Weights[I + 2 * P + 1] & 255);
+            }
     }
 #endif
 }
