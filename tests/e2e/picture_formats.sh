@@ -11,6 +11,9 @@ photos="$WINEPREFIX/drive_c/Program Files/Vantolux/Photos"
 [ "$(wine reg query 'HKLM\Software\Quillmere\Vantolux' /v Path 2>/dev/null | tr -d '\r' | awk '$1 == "Path" { $1 = $2 = ""; sub(/^ +/, ""); print }')" = \
   'C:\Program Files\Vantolux' ] || fail "no install folder in HKLM"
 screen_size
+# Fade alone: a gray-scale pair would leave the one picture gray for the whole
+# Delay, as that effect's two-part change means to.
+set_effects 4
 
 # The mean colour of the middle of a screenshot as R,G,B.
 middle_colour() {
