@@ -15,9 +15,16 @@ screen_size
 wait_picture 15 || soft_fail "the show showed no picture"
 sleep 1.5
 send_keys "$show_xid" space
-sleep 1
+# A change already under way when Space arrives ends first: the picture it
+# ends on must then stand for longer than a Delay and a change together.
 a=$(shot paused-1)
-sleep 3
+for ((i = 0; i < 10; i++)); do
+  sleep 1
+  b=$(shot paused-2)
+  [ "$(same_picture "$a" "$b")" = same ] && break
+  cp "$b" "$a"
+done
+sleep 3.5
 b=$(shot paused-2)
 [ "$(region_spread "$a" 1024x768+0+0)" -gt 20 ] || soft_fail "the paused show shows no picture"
 [ "$(same_picture "$a" "$b")" = same ] || soft_fail "the paused show changed its picture"
