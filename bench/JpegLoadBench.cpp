@@ -2,8 +2,9 @@
 // (TBitmap::LoadPicture, progressive and whole-picture fits), each after its
 // baseline: the bare decode of the same file at the same DCT scale with the same
 // libjpeg-turbo, rows read and dropped. Pictures of 24 and 12 megapixels in
-// 4:2:0 and 4:4:4, made by the program itself. Run under Wine (scripts/bench.sh
-// --wine).
+// 4:2:0 and 4:4:4, made by the program itself. Each load also reports its
+// time over a bare decode run just before it ("paired"). Run under Wine
+// (scripts/bench.sh --wine).
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -74,43 +75,67 @@ void WritePicture(const TPicture& P)
 }
 
 // The decode alone, at the scale the show's fit asks the plug-in for.
-void BareDecode(benchmark::State& State, const TPicture& P)
+void DecodeOnce(const TPicture& P)
 {
-    for (auto _ : State) {
-        FILE* F = std::fopen(P.File.c_str(), "rb");
-        jpeg_decompress_struct C{};
-        jpeg_error_mgr E{};
-        C.err = jpeg_std_error(&E);
-        jpeg_create_decompress(&C);
-        jpeg_stdio_src(&C, F);
-        jpeg_read_header(&C, TRUE);
-        C.dct_method = JDCT_ISLOW;
-        C.scale_num = 1;
-        C.scale_denom = static_cast<unsigned>(std::max(ScaleDenom(P.Width, ScreenW), ScaleDenom(P.Height, ScreenH)));
-        jpeg_start_decompress(&C);
-        std::vector<JSAMPLE> Rows(static_cast<size_t>(C.output_width) * 3 * 16);
-        JSAMPROW R[16];
-        for (int I = 0; I < 16; ++I)
-            R[I] = Rows.data() + static_cast<size_t>(I) * C.output_width * 3;
-        while (C.output_scanline < C.output_height)
-            jpeg_read_scanlines(&C, R, 16);
-        jpeg_finish_decompress(&C);
-        jpeg_destroy_decompress(&C);
-        std::fclose(F);
-        benchmark::DoNotOptimize(Rows.data());
-    }
+    FILE* F = std::fopen(P.File.c_str(), "rb");
+    jpeg_decompress_struct C{};
+    jpeg_error_mgr E{};
+    C.err = jpeg_std_error(&E);
+    jpeg_create_decompress(&C);
+    jpeg_stdio_src(&C, F);
+    jpeg_read_header(&C, TRUE);
+    C.dct_method = JDCT_ISLOW;
+    C.scale_num = 1;
+    C.scale_denom = static_cast<unsigned>(std::max(ScaleDenom(P.Width, ScreenW), ScaleDenom(P.Height, ScreenH)));
+    jpeg_start_decompress(&C);
+    std::vector<JSAMPLE> Rows(static_cast<size_t>(C.output_width) * 3 * 16);
+    JSAMPROW R[16];
+    for (int I = 0; I < 16; ++I)
+        R[I] = Rows.data() + static_cast<size_t>(I) * C.output_width * 3;
+    while (C.output_scanline < C.output_height)
+        jpeg_read_scanlines(&C, R, 16);
+    jpeg_finish_decompress(&C);
+    jpeg_destroy_decompress(&C);
+    std::fclose(F);
+    benchmark::DoNotOptimize(Rows.data());
 }
 
+void BareDecode(benchmark::State& State, const TPicture& P)
+{
+    for (auto _ : State)
+        DecodeOnce(P);
+}
+
+double Seconds()
+{
+    LARGE_INTEGER F, C;
+    QueryPerformanceFrequency(&F);
+    QueryPerformanceCounter(&C);
+    return static_cast<double>(C.QuadPart) / static_cast<double>(F.QuadPart);
+}
+
+// Each load is timed after a bare decode of the same file, and "paired" is
+// the loads' time over those decodes' time: a ratio taken under the same load
+// of a shared machine.
 void LoadAndFit(benchmark::State& State, const TPicture& P, bool Progressive)
 {
     LoaderSettings.ProgressiveResize = Progressive;
     std::unique_ptr<TBitmap> Screen = TBitmap::Create(ScreenW, ScreenH);
     TImageProperty Info;
+    double Bare = 0, Load = 0;
     for (auto _ : State) {
+        const double T0 = Seconds();
+        DecodeOnce(P);
+        const double T1 = Seconds();
         Screen->LoadPicture(P.File, Info);
+        const double T2 = Seconds();
         if (Info.Width <= 0)
             State.SkipWithError("the picture did not load");
+        State.SetIterationTime(T2 - T1);
+        Bare += T1 - T0;
+        Load += T2 - T1;
     }
+    State.counters["paired"] = Bare > 0 ? Load / Bare : 0;
     LoaderSettings.ProgressiveResize = true;
 }
 
@@ -143,9 +168,11 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("BM_LoadAndFit/") + P.Name).c_str(),
                                      [Q](benchmark::State& S) { LoadAndFit(S, *Q, true); })
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("BM_DecodeThenFit/") + P.Name).c_str(),
                                      [Q](benchmark::State& S) { LoadAndFit(S, *Q, false); })
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();

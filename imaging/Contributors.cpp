@@ -65,5 +65,6 @@ void BuildContributorList(TContributorList& List, const TAxis& Axis, const TResa
         }
         Next += E.Count;
     }
-    PairContributors(List);
+    List.Step = Axis.Step;
+    GroupContributors(List);
 }

@@ -23,7 +23,7 @@ struct TContributorEntry {
     int32_t First;
 };
 
-// Two contributors of one destination pixel as the SSE2 horizontal pass reads
+// Two contributors of one destination row as the SSE2 vertical pass reads
 // them: their offsets, and their weights split into the factors of pmaddwd
 // (FilterKernels.cpp), each pair of 16-bit factors repeated four times. An odd
 // one out pairs with itself at weight 0.
@@ -33,13 +33,33 @@ struct TSamplePair {
     uint32_t Lo[4];
 };
 
+// The contributors of one destination pixel as the SSE2 horizontal pass reads
+// them: one run of neighbouring samples from byte Start on, in Groups groups of
+// four (a sample a contributor lacks weighs 0). Near the row's end, where a
+// group's whole load would pass the last sample, the pixel takes the integer
+// formula instead (Groups 0).
+struct TSampleRun {
+    int32_t Start;
+    int32_t Groups;
+};
+
+// The weights of four neighbouring samples, split as in TSamplePair, each pair
+// of factors once (the pass spreads it to the four lanes): samples 0 and 1 in
+// Hi[0] and Lo[0], samples 2 and 3 in Hi[1] and Lo[1].
+struct TSampleGroup {
+    uint32_t Hi[2];
+    uint32_t Lo[2];
+};
+
 // One axis: an entry per destination pixel over one shared contributor array.
 struct TContributorList {
     TCappedArray<TContributorEntry> Entries;
     TCappedArray<TContributor> Items;
-    // The entries' contributors in pairs, one after the other; empty where the
-    // SSE2 pass does not apply (FilterAcross then runs its reference).
-    TCappedArray<TSamplePair> Pairs;
+    // The entries as runs of samples, their groups one after the other; empty
+    // where the SSE2 pass does not apply (FilterAcross then runs its reference).
+    TCappedArray<TSampleRun> Runs;
+    TCappedArray<TSampleGroup> Groups;
+    int32_t Step = 0;       // bytes from one pixel to the next
     int32_t LastPixel = 0;  // the largest offset of any contributor
 
     const TContributor* Of(int32_t I) const { return Items.Data() + Entries[I].First; }
@@ -47,7 +67,9 @@ struct TContributorList {
     {
         Entries.Reset();
         Items.Reset();
-        Pairs.Reset();
+        Runs.Reset();
+        Groups.Reset();
+        Step = 0;
         LastPixel = 0;
     }
 };
@@ -64,9 +86,10 @@ struct TAxis {
 // std::bad_alloc when the memory ceilings refuse the lists.
 void BuildContributorList(TContributorList& List, const TAxis& Axis, const TResampleFilter& Filter, float Radius);
 
-// Fills List's Pairs from its contributors where the SSE2 pass applies and the
-// memory ceilings allow; leaves them empty otherwise.
-void PairContributors(TContributorList& List);
+// Fills List's Runs and Groups from its contributors where the SSE2 pass
+// applies (3 or 4 byte samples, weights the split takes) and the memory
+// ceilings allow; leaves them empty otherwise.
+void GroupContributors(TContributorList& List);
 
 // A filtered value: the weighted sum over 65536, toward zero, clamped to a byte.
 inline uint8_t WeightedByte(int32_t Sum)
@@ -81,31 +104,35 @@ inline uint8_t WeightedByte(int32_t Sum)
 // The horizontal pass over one row: Count destination pixels (blue, green, red)
 // into Dst from the row's 3 or 4 byte samples at the contributors' offsets;
 // SourceIsBgr says whether the samples hold blue or red first. SSE2 where List
-// has its pairs, giving exactly the bytes of FilterAcrossReference.
+// has its runs, giving exactly the bytes of FilterAcrossReference.
 template <bool SourceIsBgr>
 void FilterAcross(const TContributorList& List, const uint8_t* Src, uint8_t* Dst, int32_t Count);
+
+// One destination pixel of the horizontal pass in plain integer arithmetic
+// from Count contributors at C.
+template <bool SourceIsBgr>
+inline void FilterPixelAcross(const TContributor* C, int32_t Count, const uint8_t* Src, uint8_t* Dst)
+{
+    constexpr int32_t Red = SourceIsBgr ? 2 : 0;
+    constexpr int32_t Blue = 2 - Red;
+    int32_t B = 0, G = 0, R = 0;
+    for (const TContributor* End = C + Count; C < End; ++C) {
+        const uint8_t* P = Src + C->Pixel;
+        B += C->Weight * P[Blue];
+        G += C->Weight * P[1];
+        R += C->Weight * P[Red];
+    }
+    Dst[0] = WeightedByte(B);
+    Dst[1] = WeightedByte(G);
+    Dst[2] = WeightedByte(R);
+}
 
 // The horizontal pass in plain integer arithmetic: the formula FilterAcross keeps.
 template <bool SourceIsBgr>
 inline void FilterAcrossReference(const TContributorList& List, const uint8_t* Src, uint8_t* Dst, int32_t Count)
 {
-    constexpr int32_t Red = SourceIsBgr ? 2 : 0;
-    constexpr int32_t Blue = 2 - Red;
-    // The entries' contributors follow one another.
-    const TContributorEntry* E = List.Entries.Data();
-    const TContributor* C = List.Items.Data();
-    for (int32_t X = 0; X < Count; ++X, Dst += 3) {
-        int32_t B = 0, G = 0, R = 0;
-        for (const TContributor* End = C + E[X].Count; C < End; ++C) {
-            const uint8_t* P = Src + C->Pixel;
-            B += C->Weight * P[Blue];
-            G += C->Weight * P[1];
-            R += C->Weight * P[Red];
-        }
-        Dst[0] = WeightedByte(B);
-        Dst[1] = WeightedByte(G);
-        Dst[2] = WeightedByte(R);
-    }
+    for (int32_t X = 0; X < Count; ++X, Dst += 3)
+        FilterPixelAcross<SourceIsBgr>(List.Of(X), List.Entries[static_cast<size_t>(X)].Count, Src, Dst);
 }
 
 // The vertical pass for destination row J over work rows of Count pixels

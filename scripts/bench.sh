@@ -23,7 +23,8 @@ for r in rows:
     if "Baseline" in r["run_name"]:
         base = r
     ratio = r["real_time"] / base["real_time"] if base else float("nan")
-    print(f'{r["run_name"]:40s} {r["real_time"]:10.2f} {r["time_unit"]}  x{ratio:.2f} of baseline')
+    paired = f'  x{r["paired"]:.2f} paired' if "paired" in r else ""
+    print(f'{r["run_name"]:40s} {r["real_time"]:10.2f} {r["time_unit"]}  x{ratio:.2f} of baseline{paired}')
 EOT
 }
 bench_args=(--benchmark_format=json --benchmark_repetitions=3 --benchmark_report_aggregates_only=true)

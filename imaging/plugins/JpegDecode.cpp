@@ -58,15 +58,22 @@ void DecodeJpeg(TStdDecode& D)
         C.scale_denom = static_cast<unsigned>(Cropped ? std::min(DW, DH) : std::max(DW, DH));
     }
 
+    // A colour picture that can only come as a buffer, and whose rows stay
+    // rows in it, is decoded straight into the buffer's rows as blue, green,
+    // red and a fourth byte (the same colour values as red, green, blue).
+    const bool Direct = !D.LineCallback && C.out_color_space == JCS_RGB && RowsStayRows(O);
+    if (Direct)
+        C.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&C);
     const int32_t OW = static_cast<int32_t>(C.output_width), OH = static_cast<int32_t>(C.output_height);
-    const int32_t Comps = C.output_components;
+    const int32_t Comps = Direct ? 3 : C.output_components;
     if (Comps != 1 && Comps != 3 && Comps != 4)
         throw TDecodeError("Unsupported JPEG color components");
     D.Width = Turn ? OH : OW;
     D.Height = Turn ? OW : OH;
-    JSAMPARRAY Rows = (*C.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&C), JPOOL_IMAGE,
-                                             static_cast<JDIMENSION>(OW * Comps), RowsPerRead);
+    JSAMPARRAY Rows = Direct ? nullptr
+                             : (*C.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&C), JPOOL_IMAGE,
+                                                      static_cast<JDIMENSION>(OW * Comps), RowsPerRead);
     JSAMPARRAY Rgb = Comps == 4 ? (*C.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&C), JPOOL_IMAGE,
                                                          static_cast<JDIMENSION>(OW * 3), 1)
                                 : nullptr;
@@ -84,16 +91,21 @@ void DecodeJpeg(TStdDecode& D)
         }
     }
 
+    JSAMPROW BufferRows[RowsPerRead];  // where the next read goes when Direct
     JDIMENSION Read = 0, Next = 0;  // rows in Rows, and the next one of them
     for (int32_t Y = 0; Y < OH; ++Y, ++Next) {
         if (!LineMode && Y % HeartbeatRows == 0)
             SlotPing(D.Slot);
         if (Next == Read) {
+            const JDIMENSION Wanted = std::min(RowsPerRead, static_cast<JDIMENSION>(OH - Y));
+            if (Direct)
+                for (JDIMENSION I = 0; I < Wanted; ++I)
+                    BufferRows[I] = reinterpret_cast<JSAMPROW>(UprightRow(Buffer, OW, OH, O, Y + static_cast<int32_t>(I)));
             // A row is always taken, as a source that suspends would leave one.
-            Read = std::max<JDIMENSION>(jpeg_read_scanlines(&C, Rows, std::min(RowsPerRead, static_cast<JDIMENSION>(OH - Y))), 1);
+            Read = std::max<JDIMENSION>(jpeg_read_scanlines(&C, Direct ? BufferRows : Rows, Wanted), 1);
             Next = 0;
         }
-        const JSAMPLE* Row = Rows[Next];
+        const JSAMPLE* Row = Direct ? nullptr : Rows[Next];
         if (Comps == 4) {
             CmykToRgb(Row, Rgb[0], OW);
             Row = Rgb[0];
@@ -109,7 +121,10 @@ void DecodeJpeg(TStdDecode& D)
                 D.Fail();
                 return;
             }
-            PutUprightRow(Buffer, OW, OH, O, Y, Row, Comps == 1 ? 1 : 3);
+            if (Direct)
+                ClearFourthBytes(UprightRow(Buffer, OW, OH, O, Y), OW);
+            else
+                PutUprightRow(Buffer, OW, OH, O, Y, Row, Comps == 1 ? 1 : 3);
         }
     }
     jpeg_finish_decompress(&C);

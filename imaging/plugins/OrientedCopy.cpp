@@ -42,3 +42,15 @@ void PutUprightRow(uint32_t* Buffer, int32_t W, int32_t H, int32_t Orientation, 
         });
     }
 }
+
+uint32_t* UprightRow(uint32_t* Buffer, int32_t W, int32_t H, int32_t Orientation, int32_t Y)
+{
+    const ptrdiff_t Line = Orientation == 4 ? H - 1 - Y : Y;
+    return Buffer + Line * static_cast<ptrdiff_t>(W);
+}
+
+void ClearFourthBytes(uint32_t* Row, int32_t W)
+{
+    for (int32_t X = 0; X < W; ++X)
+        Row[X] &= 0x00FFFFFF;
+}

@@ -148,6 +148,18 @@ wait_picture() {
   return 1
 }
 
+# Waits up to $2 seconds for the screen to differ from the screenshot $1; the
+# screen that differed is $VANTOLUX_E2E_OUT/changed.png. False when it stayed.
+wait_change() {
+  local i
+  for ((i = 0; i < $2 * 4; i++)); do
+    import -window root "PNG24:$VANTOLUX_E2E_OUT/changed.png"
+    [ "$(same_picture "$1" "$VANTOLUX_E2E_OUT/changed.png")" = different ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
 # The standard deviation of a region (0 for one flat colour): region FILE WxH+X+Y.
 region_spread() {
   convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:int(1000*standard_deviation)]' info:

@@ -15,16 +15,21 @@ screen_size
 wait_picture 15 || soft_fail "the show showed no picture"
 sleep 1.5
 send_keys "$show_xid" space
-sleep 1
+# A change already under way when Space arrives ends first: the picture it
+# ends on must then stand for longer than a Delay and a change together.
 a=$(shot paused-1)
-sleep 3
+for ((i = 0; i < 10; i++)); do
+  sleep 1
+  b=$(shot paused-2)
+  [ "$(same_picture "$a" "$b")" = same ] && break
+  cp "$b" "$a"
+done
+sleep 3.5
 b=$(shot paused-2)
 [ "$(region_spread "$a" 1024x768+0+0)" -gt 20 ] || soft_fail "the paused show shows no picture"
 [ "$(same_picture "$a" "$b")" = same ] || soft_fail "the paused show changed its picture"
 send_keys "$show_xid" space
-sleep 4
-c=$(shot resumed)
-[ "$(same_picture "$b" "$c")" = different ] || soft_fail "the show did not go on after the second Space"
+wait_change "$b" 15 || soft_fail "the show did not go on after the second Space"
 send_keys "$show_xid" q
 wait_scr 10
 [ "$rc" = 0 ] || soft_fail "exit code $rc"
@@ -39,9 +44,7 @@ sleep 1.5
 b=$(shot standing-2)
 [ "$(same_picture "$a" "$b")" = same ] || soft_fail "a picture with a long Delay did not stand still"
 send_keys "$show_xid" Right
-sleep 2.5
-c=$(shot after-right)
-[ "$(same_picture "$b" "$c")" = different ] || soft_fail "Right did not bring the next picture"
+wait_change "$b" 15 || soft_fail "Right did not bring the next picture"
 send_keys "$show_xid" q
 wait_scr 10
 [ "$rc" = 0 ] || soft_fail "exit code $rc"

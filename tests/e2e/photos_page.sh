@@ -174,8 +174,11 @@ settings_values >"$out/values-after-cancel.txt"
 cmp -s "$out/values-before-cancel.txt" "$out/values-after-cancel.txt" || soft_fail "Cancel changed the settings"
 
 # --- The effect preview plays inside its page; Tab still moves the focus ------------------
-# Through GDI: a Direct3D 8 show inside the panel (a child window) stays black in
-# screenshots under Wine, which is not explained yet.
+# Through GDI: the preview's show window is a child of the panel, and Wine 8
+# never puts a child window's Direct3D 8 frames on the X screen (the device
+# draws them; child_window_d3d.sh shows it with the smallest such program). The
+# Direct3D 8 show in a child window is checked in-process (the engine and run
+# tests read its frames and size back).
 set_values Convert=1000 D3D=0
 open_dialog
 show_page 2

@@ -11,6 +11,9 @@ photos="$WINEPREFIX/drive_c/Program Files/Vantolux/Photos"
 [ "$(wine reg query 'HKLM\Software\Quillmere\Vantolux' /v Path 2>/dev/null | tr -d '\r' | awk '$1 == "Path" { $1 = $2 = ""; sub(/^ +/, ""); print }')" = \
   'C:\Program Files\Vantolux' ] || fail "no install folder in HKLM"
 screen_size
+# Fade alone: a gray-scale pair would leave the one picture gray for the whole
+# Delay, as that effect's two-part change means to.
+set_effects 4
 
 # The mean colour of the middle of a screenshot as R,G,B.
 middle_colour() {
@@ -22,13 +25,26 @@ near() {
   awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, ","); split(b, y, ",");
     for (i = 1; i <= 3; i++) { d = x[i] - y[i]; if (d < -12 || d > 12) exit 1 } }'
 }
-# Shows the folder's one picture; the screenshot is $VANTOLUX_E2E_OUT/$1.png.
+# Shows the folder's one picture; the screenshot is $VANTOLUX_E2E_OUT/$1.png,
+# taken once the middle shows the colour $2 or, for "picture", a field of
+# colours (up to 20 s), or after 4 s without $2.
 show_only() {
-  local name=$1
+  local name=$1 want=${2:-} i
   start_scr /s
   wait_show
-  sleep 4
-  screenshot "$name"
+  if [ "$want" = picture ]; then
+    wait_picture 20 400x300+$((screen_w / 2 - 200))+$((screen_h / 2 - 150)) || true
+    cp "$VANTOLUX_E2E_OUT/waiting.png" "$VANTOLUX_E2E_OUT/$name.png"
+  elif [ -n "$want" ]; then
+    for ((i = 0; i < 80; i++)); do
+      screenshot "$name"
+      near "$(middle_colour "$VANTOLUX_E2E_OUT/$name.png")" "$want" && break
+      sleep 0.25
+    done
+  else
+    sleep 4
+    screenshot "$name"
+  fi
   send_keys "$show_xid" q
   wait_scr 10
   [ "$rc" = 0 ] || soft_fail "$name: exit code $rc"
@@ -48,17 +64,17 @@ convert -size "${screen_w}x${screen_h}" xc:'#c02890' PNG24:"$work/magenta.png"
 convert -size "${screen_w}x${screen_h}" xc:'#20a0c0' -colors 16 "$work/cyan.gif"
 
 only_picture "$work/magenta.png"
-show_only png
+show_only png 192,40,144
 near "$(middle_colour "$VANTOLUX_E2E_OUT/png.png")" 192,40,144 || soft_fail "the PNG was not shown: $(middle_colour "$VANTOLUX_E2E_OUT/png.png")"
 
 only_picture "$work/cyan.gif"
-show_only gif
+show_only gif 32,160,192
 near "$(middle_colour "$VANTOLUX_E2E_OUT/gif.png")" 32,160,192 || soft_fail "the GIF was not shown: $(middle_colour "$VANTOLUX_E2E_OUT/gif.png")"
 
 # The sample set's camera RAW: a field of colours, never one flat colour.
 "$repo_root/scripts/sample-pictures.sh" "$work/samples"
 only_picture "$work/samples/09 camera raw.dng"
-show_only raw
+show_only raw picture
 [ "$(region_spread "$VANTOLUX_E2E_OUT/raw.png" 400x300+$((screen_w / 2 - 200))+$((screen_h / 2 - 150)))" -gt 20 ] ||
   soft_fail "the camera RAW was not shown"
 

@@ -60,8 +60,19 @@ struct TSize {
     int32_t Source, Dest;
 };
 // Halving, a third, enlarging, one pixel, a shrink with more contributors per
-// pixel than the vertical pass's SSE2 path takes, and one pixel less.
-const TSize Sizes[] = {{40, 20}, {31, 10}, {7, 19}, {5, 1}, {1200, 3}, {641, 640}};
+// pixel than the vertical pass's SSE2 path takes, one pixel less, and a
+// picture decoded at half size fitted to a screen's height.
+const TSize Sizes[] = {{40, 20}, {31, 10}, {7, 19}, {5, 1}, {1200, 3}, {641, 640}, {3000, 1621}};
+
+// Destination pixels the SSE2 pass computes (the others, at the row's end,
+// take the integer formula).
+int32_t GroupedPixels(const TContributorList& L)
+{
+    int32_t N = 0;
+    for (size_t X = 0; X < L.Entries.Size(); ++X)
+        N += L.Runs[X].Groups > 0 ? 1 : 0;
+    return N;
+}
 
 TEST(FilterKernels, FilterAcrossGivesTheReferenceBytesForEveryFilterAndLayout)
 {
@@ -72,7 +83,10 @@ TEST(FilterKernels, FilterAcrossGivesTheReferenceBytesForEveryFilterAndLayout)
                     for (const bool Mirrored : {false, true}) {
                         TContributorList L;
                         BuildContributorList(L, {S.Source, S.Dest, Origin, Step, Mirrored}, ResampleFilters[F], 0);
-                        ASSERT_NE(L.Pairs.Data(), nullptr);
+                        ASSERT_NE(L.Runs.Data(), nullptr);
+                        if (S.Dest >= 600) {
+                            EXPECT_GT(GroupedPixels(L), S.Dest / 2);
+                        }
                         const size_t RowBytes = static_cast<size_t>(Origin + S.Source) * Step - (Step == 4 ? 1 : 0);
                         const std::string What = "filter " + std::to_string(F) + ", " + std::to_string(S.Source) +
                                                  " -> " + std::to_string(S.Dest) + ", step " + std::to_string(Step);
@@ -81,17 +95,19 @@ TEST(FilterKernels, FilterAcrossGivesTheReferenceBytesForEveryFilterAndLayout)
                     }
 }
 
-// Weights far from one (sums past a byte both ways), and weights too large
-// for the split, which leave the list without its pairs.
+// Weights far from one (sums past a byte both ways), samples out of order and
+// far apart, one taken twice, and weights too large for the split, which leave
+// the list without its runs.
 TEST(FilterKernels, FilterAcrossKeepsTheReferenceForExtremeWeights)
 {
     const std::vector<std::vector<int32_t>> Cases = {
-        {-70000, 200000, -3, 1}, {65536}, {30000, -20000, 50000, -1, 7000}, {(1 << 23) - 1, -(1 << 23)}, {}};
+        {-70000, 200000, -3, 1}, {65536}, {30000, -20000, 50000, -1, 7000}, {(1 << 23) - 1, -(1 << 23)}, {},
+        {1000, 2000, 3000}, {40000, 25536}};
     for (const bool Split : {true, false}) {
         TContributorList L;
         const int32_t Count = static_cast<int32_t>(Cases.size());
         L.Entries.AllocateOrThrow(static_cast<uint64_t>(Count));
-        L.Items.AllocateOrThrow(16);
+        L.Items.AllocateOrThrow(32);
         int32_t Next = 0;
         for (int32_t X = 0; X < Count; ++X) {
             const std::vector<int32_t>& W = Cases[static_cast<size_t>(X)];
@@ -101,12 +117,25 @@ TEST(FilterKernels, FilterAcrossKeepsTheReferenceForExtremeWeights)
                 L.LastPixel = std::max(L.LastPixel, L.Items[static_cast<size_t>(Next)].Pixel);
             }
         }
+        L.Items[static_cast<size_t>(Next - 1)].Pixel = L.Items[static_cast<size_t>(Next - 2)].Pixel;
         if (!Split)
             L.Items[4].Weight = 1 << 23;  // the single weight of the second pixel
-        PairContributors(L);
-        EXPECT_EQ(L.Pairs.Data() != nullptr, Split);
-        ExpectFilterAcrossMatches<true>(L, static_cast<size_t>(L.LastPixel) + 3, Count, Split ? "split" : "too large");
-        ExpectFilterAcrossMatches<false>(L, static_cast<size_t>(L.LastPixel) + 3, Count, Split ? "split" : "too large");
+        L.Step = 3;
+        GroupContributors(L);
+        EXPECT_EQ(L.Runs.Data() != nullptr, Split);
+        // Rows with room past the last sample, so that the runs take the SSE2
+        // path, and rows that end at it.
+        for (const size_t Room : {size_t(0), size_t(64)})
+            for (const bool Bgr : {true, false}) {
+                const size_t RowBytes = static_cast<size_t>(L.LastPixel) + 3 + Room;
+                L.LastPixel += static_cast<int32_t>(Room);
+                GroupContributors(L);
+                if (Bgr)
+                    ExpectFilterAcrossMatches<true>(L, RowBytes, Count, Split ? "split" : "too large");
+                else
+                    ExpectFilterAcrossMatches<false>(L, RowBytes, Count, Split ? "split" : "too large");
+                L.LastPixel -= static_cast<int32_t>(Room);
+            }
     }
 }
 

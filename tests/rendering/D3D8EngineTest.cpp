@@ -59,6 +59,22 @@ TEST(D3D8Engine, TheBaseQuadShowsEveryTexelOnItsPixelBeforeAndAfterATransition)
     }
 }
 
+TEST(D3D8Engine, AChildWindowAwayFromItsParentsOriginGetsTheSameFrames)
+{
+    // The settings dialog's effect preview: the device on a window inside a
+    // panel, neither at the screen's origin.
+    TTestWindow Parent(400, 300);
+    TD3D8Rig Rig(161, 97, 300, Parent.Wnd, 37, 29);
+    RECT Client = {};
+    GetClientRect(Rig.Window.Wnd, &Client);
+    ASSERT_EQ(Client.right, 161);
+    Rig.SetPicture(OldPixel);
+    Rig.Renderer->ShowPicture();
+    EXPECT_EQ(Rig.Mismatch(OldPixel), "");
+    RunFade(Rig, TFadeEffect::FadeInOut);
+    EXPECT_EQ(Rig.Mismatch(NewPixel), "") << "the last frame of the transition";
+}
+
 TEST(D3D8Engine, FadeInOutsMiddleFrameBlendsBothPicturesByTheQuadsOpacity)
 {
     TD3D8Rig Rig(96, 64, 400);

@@ -1,5 +1,5 @@
 // A screen drawn through a real Direct3D 8 device: a visible window of the
-// screen's size, the Direct3D 8 engine on it, the real 3D renderer on a fake
+// screen's size (top-level, or a child at an offset inside Parent), the Direct3D 8 engine on it, the real 3D renderer on a fake
 // clock, and a driver that hands every frame to the running effect. Frames are
 // read back from the device's back buffer (the copy swap effect keeps it after
 // a present).
@@ -49,7 +49,8 @@ inline std::vector<uint32_t> ReadBackBuffer(IDirect3DDevice8* Device, int32_t W,
 }
 
 struct TD3D8Rig : TEffectOwner, TSlideshowHost {
-    TD3D8Rig(int32_t W, int32_t H, int32_t Convert = 300) : Window(W, H), Screen(W, H), W(W), H(H)
+    TD3D8Rig(int32_t W, int32_t H, int32_t Convert = 300, HWND Parent = nullptr, int32_t X = 0, int32_t Y = 0)
+        : Window(W, H, Parent, X, Y), Screen(W, H), W(W), H(H)
     {
         Screen.Settings->Convert = Convert;
         Screen.State->SetScreen(2);

@@ -1,4 +1,5 @@
-// A visible top-level window of a given client size for the engine tests, and
+// A visible window of a given client size for the engine tests (top-level, or a
+// child at an offset inside a parent), and
 // a read-back of what a device context shows.
 #pragma once
 
@@ -27,15 +28,17 @@ inline std::vector<uint32_t> ReadPixels(HWND Wnd, int32_t Width, int32_t Height)
 
 class TTestWindow {
 public:
-    TTestWindow(int32_t Width, int32_t Height) : W(Width), H(Height)
+    TTestWindow(int32_t Width, int32_t Height, HWND Parent = nullptr, int32_t X = 0, int32_t Y = 0)
+        : W(Width), H(Height)
     {
         WNDCLASSA C = {};
         C.lpfnWndProc = DefWindowProcA;
         C.hInstance = GetModuleHandleA(nullptr);
         C.lpszClassName = "VantoluxEngineTest";
         RegisterClassA(&C);  // a second registration fails harmlessly
-        Wnd = CreateWindowExA(WS_EX_TOPMOST, C.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, Width, Height,
-                              nullptr, nullptr, C.hInstance, nullptr);
+        Wnd = CreateWindowExA(Parent ? 0 : WS_EX_TOPMOST, C.lpszClassName, "",
+                              (Parent ? WS_CHILD : WS_POPUP) | WS_VISIBLE, X, Y, Width, Height, Parent, nullptr,
+                              C.hInstance, nullptr);
         Pump();
     }
     ~TTestWindow()

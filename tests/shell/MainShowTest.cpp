@@ -149,6 +149,38 @@ TEST_F(RunningShow, TheRunAnswersForItsScreensWhileItRuns)
     EXPECT_EQ(ThreadName, "Show 0");
 }
 
+TEST_F(RunningShow, AShowInsideAChildWindowAtAnOffsetTakesThatWindowsSizeAndDrawsThroughDirect3D8)
+{
+    // As in the settings dialog's effect panel: a top-level window, a panel
+    // inside it away from its origin, the show window inside the panel.
+    WNDCLASSA C = {};
+    C.lpfnWndProc = DefWindowProcA;
+    C.hInstance = GetModuleHandleA(nullptr);
+    C.lpszClassName = "VantoluxShowHostTest";
+    RegisterClassA(&C);  // a second registration fails harmlessly
+    HWND Host = CreateWindowExA(0, C.lpszClassName, "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 30, 500, 400,
+                                nullptr, nullptr, C.hInstance, nullptr);
+    HWND Panel = CreateWindowExA(0, C.lpszClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 117, 63, 300, 225,
+                                 Host, nullptr, C.hInstance, nullptr);
+    ASSERT_NE(Panel, nullptr);
+    std::string Described;
+    RECT Placed = {};
+    OnStarted = [&] {
+        Described = DescribeShows();
+        if (Described.find("(nil)") != std::string::npos)
+            return false;
+        GetWindowRect(ShowWnd(), &Placed);
+        StopAllShows(true);
+        return true;
+    };
+    RunShow(Panel, false);
+    DestroyWindow(Host);
+    EXPECT_EQ(Described, "300x225(D3D8)");
+    EXPECT_EQ(Placed.left, 40 + 117);
+    EXPECT_EQ(Placed.top, 30 + 63);
+    EXPECT_EQ(Placed.right - Placed.left, 300);
+}
+
 TEST_F(RunningShow, AUsersCloseLeavesTheWindowToTheRenderThread)
 {
     bool AliveAfterClose = false;

@@ -297,6 +297,7 @@ struct Recorder {
     static inline std::vector<uintptr_t> Announced;
     static inline std::vector<int32_t> Rows;
     static inline std::vector<uint8_t> FirstRow;
+    static inline std::vector<uint8_t> AllRows;  // every row's samples, one after the other
     static inline int32_t StopAfter = -1;
     static int32_t PLUGIN_CDECL Callback(uintptr_t A, int32_t Row, int32_t W, int32_t H, int32_t Slot)
     {
@@ -308,6 +309,8 @@ struct Recorder {
             const uint8_t* P = reinterpret_cast<const uint8_t*>(A);
             FirstRow.assign(P, P + W * 3);
         }
+        const uint8_t* P = reinterpret_cast<const uint8_t*>(A);
+        AllRows.insert(AllRows.end(), P, P + W * 3);
         Rows.push_back(Row);
         if (Row == StopAfter)
             SetSlotAbortFlag(Slot, 1);
@@ -318,6 +321,7 @@ struct Recorder {
         Answer = NewAnswer;
         Announced.clear();
         Rows.clear();
+        AllRows.clear();
         StopAfter = -1;
     }
 };
@@ -367,6 +371,52 @@ TEST_F(StdJpeg, RowsGoToTheLineCallback)
     R = DecodeWithStd(MakeJpeg(G), JpegFormat, 100, 100, 0, 0, true, 2);
     EXPECT_TRUE(R.GotBuffer);
     EXPECT_TRUE(Recorder::Announced.empty());
+}
+
+// The buffer holds, byte for byte, the library's red, green, blue rows that the
+// line callback is handed, turned upright with a fourth byte of 0: in every
+// orientation, at full and half scale, of an odd size, baseline and
+// progressive.
+TEST_F(StdJpeg, TheBufferHoldsTheRowsTheCallbackGetsInEveryOrientation)
+{
+    for (const bool Progressive : {false, true})
+        for (const int32_t Want : {0, 18})
+            for (uint16_t O = 1; O <= 8; ++O) {
+                SCOPED_TRACE(testing::Message() << "orientation " << O << ", want " << Want
+                                                << (Progressive ? ", progressive" : ""));
+                TJpegLayout S = Quadrants(37, 23);
+                S.Progressive = Progressive;
+                S.WithExif = true;
+                S.Exif = {false, O, 0};
+                S.Pixel = [](int32_t X, int32_t Y, uint8_t* P) {
+                    P[0] = static_cast<uint8_t>(X * 7 + Y * 3);
+                    P[1] = static_cast<uint8_t>(X * Y);
+                    P[2] = static_cast<uint8_t>(255 - X * 5);
+                };
+                const TBytes File = MakeJpeg(S);
+                const int32_t WantW = Want ? Want : 100, WantH = Want ? Want : 100;
+                *SlotLineCallbackVar(2) = Recorder::Callback;
+                Recorder::Reset(1);
+                const TDecodeResult Rows = DecodeWithStd(File, JpegFormat, WantW, WantH, 0, 0, true, 2);
+                *SlotLineCallbackVar(2) = nullptr;
+                const TDecodeResult B = DecodeWithStd(File, JpegFormat, WantW, WantH, 0, 0, true, 2);
+                ASSERT_TRUE(B.GotBuffer);
+                ASSERT_EQ(Recorder::Announced.size(), 3u);
+                const int32_t W = static_cast<int32_t>(Recorder::Announced[1]);
+                const int32_t H = static_cast<int32_t>(Recorder::Announced[2]);
+                EXPECT_EQ(W, Want ? 19 : 37);
+                ASSERT_EQ(Recorder::AllRows.size(), static_cast<size_t>(W) * H * 3);
+                ASSERT_EQ(B.Width, Rows.Width);
+                ASSERT_EQ(B.Height, Rows.Height);
+                for (int32_t Y = 0; Y < H; ++Y)
+                    for (int32_t X = 0; X < W; ++X) {
+                        const uint8_t* P = &Recorder::AllRows[(static_cast<size_t>(Y) * W + X) * 3];
+                        int32_t DX, DY;
+                        Upright(O, X, Y, W, H, DX, DY);
+                        ASSERT_EQ(B.At(DX, DY), static_cast<uint32_t>(P[2] | P[1] << 8 | P[0] << 16))
+                            << "pixel " << X << ", " << Y;
+                    }
+            }
 }
 
 TEST_F(StdJpeg, AbortAndRefusedBufferFail)
