@@ -24,8 +24,8 @@ public:
 
         const_iterator() = default;
         const_iterator(const TNameList* TheList, size_t ThePos) : List(TheList), Pos(ThePos) {}
-        std::string_view operator*() const { return (*List)[Pos]; }
-        std::string_view operator[](difference_type N) const { return (*List)[Pos + static_cast<size_t>(N)]; }
+        const std::string_view operator*() const { return (*List)[Pos]; }
+        const std::string_view operator[](difference_type N) const { return (*List)[Pos + static_cast<size_t>(N)]; }
         const_iterator& operator++() { ++Pos; return *this; }
         const_iterator operator++(int) { const_iterator T = *this; ++Pos; return T; }
         const_iterator& operator--() { --Pos; return *this; }
@@ -65,15 +65,16 @@ public:
 
     size_t size() const { return Ends.size(); }
     bool empty() const { return Ends.empty(); }
-    std::string_view operator[](size_t I) const
+    // Const: a name is changed by replace, never through what these give.
+    const std::string_view operator[](size_t I) const
     {
         const size_t Start = I == 0 ? 0 : Ends[I - 1];
         return std::string_view(Chars.get() + Start, Ends[I] - Start - 1);
     }
     // Name I with its 0x00, valid until the list changes.
     const char* c_str(size_t I) const { return Chars.get() + (I == 0 ? 0 : Ends[I - 1]); }
-    std::string_view front() const { return (*this)[0]; }
-    std::string_view back() const { return (*this)[size() - 1]; }
+    const std::string_view front() const { return (*this)[0]; }
+    const std::string_view back() const { return (*this)[size() - 1]; }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }
 

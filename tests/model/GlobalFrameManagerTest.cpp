@@ -162,7 +162,8 @@ protected:
     {
         FillPictures(L, 10);
         // Picture 9 has the name of picture 3 as well.
-        L.GetItemPtr(1)->Files.back() = "C:\\p\\3.jpg";
+        TNameList& Files = L.GetItemPtr(1)->Files;
+        Files.replace(Files.size() - 1, "C:\\p\\3.jpg");
     }
     int32_t StartFrom(const char* Prev)
     {
