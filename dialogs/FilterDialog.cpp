@@ -35,12 +35,10 @@ LRESULT DialogMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     if (Handled)
         return Result;
     if (Msg == WM_COMMAND) {
-        switch (LOWORD(WParam)) {
-        case OkId: FilterDialogOK(); return 0;
-        case CancelId: CloseFilterDialog(); return 0;
-        case FilterBoxId: UpdateFilterEdits(); break;
-        default: break;
-        }
+        if (SubDialogButton(WParam, OkId, FilterDialogOK, CancelId, CloseFilterDialog))
+            return 0;
+        if (LOWORD(WParam) == FilterBoxId)
+            UpdateFilterEdits();
     }
     return DefWindowProcA(Wnd, Msg, WParam, LParam);
 }
@@ -53,18 +51,11 @@ HWND FilterEditY() { return EditY; }
 void RunFilterDialog(HWND Owner)
 {
     Parent = Owner;
-    if (!RegisterSubDialogClass(ClassName, ReportingWindowProc<DialogMessage>, Registered)) {
-        MessageBoxA(nullptr, "Register class failed", nullptr, MB_OK);
+    Dialog = OpenSubDialog(ClassName, ReportingWindowProc<DialogMessage>, Registered, "Filter", Parent, DialogWidth,
+                           DialogClientHeight);
+    if (!Dialog)
         return;
-    }
-    Dialog = CreateSubDialogWindow(ClassName, "Filter", Parent, DialogWidth, DialogClientHeight);
-    if (!Dialog) {
-        MessageBoxA(nullptr, "WinCreate failed", nullptr, MB_OK);
-        return;
-    }
     const TSettings& S = *DialogSettings;
-    PushFocus();
-    InitDefaultFont();
     FilterBox = CreateCheckBox(Dialog, FilterBoxId, "Hide images smaller than", 20, 28, 140, 16);
     EditX = CreateEdit(Dialog, 0, std::to_string(S.filterx), 165, 25, 50, 21);
     CreateLabel(Dialog, 0, "X", 223, 28, 10, 16);

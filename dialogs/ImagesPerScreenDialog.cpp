@@ -32,13 +32,9 @@ LRESULT DialogMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     const LRESULT Result = SubDialogMessage(Wnd, Msg, WParam, LParam, Parent, Handled);
     if (Handled)
         return Result;
-    if (Msg == WM_COMMAND) {
-        switch (LOWORD(WParam)) {
-        case OkId: ImagesPerScreenDialogOK(); return 0;
-        case CancelId: CloseImagesPerScreenDialog(); return 0;
-        default: break;
-        }
-    }
+    if (Msg == WM_COMMAND &&
+        SubDialogButton(WParam, OkId, [] { ImagesPerScreenDialogOK(); }, CancelId, CloseImagesPerScreenDialog))
+        return 0;
     return DefWindowProcA(Wnd, Msg, WParam, LParam);
 }
 
@@ -70,17 +66,10 @@ void ShowImagesPerScreenDialog(HWND Owner, TSettings* Settings)
 {
     Parent = Owner;
     Edited = Settings;
-    if (!RegisterSubDialogClass(ClassName, ReportingWindowProc<DialogMessage>, Registered)) {
-        MessageBoxA(nullptr, "Register class failed", nullptr, MB_OK);
+    Dialog = OpenSubDialog(ClassName, ReportingWindowProc<DialogMessage>, Registered, "Images per screen", Parent,
+                           DialogWidth, DialogClientHeight);
+    if (!Dialog)
         return;
-    }
-    Dialog = CreateSubDialogWindow(ClassName, "Images per screen", Parent, DialogWidth, DialogClientHeight);
-    if (!Dialog) {
-        MessageBoxA(nullptr, "WinCreate failed", nullptr, MB_OK);
-        return;
-    }
-    PushFocus();
-    InitDefaultFont();
     BuildControls();
     for (int32_t I = 0; I <= Edited->RandomScreensLast && I < TSettings::RandomScreensSize; ++I)
         if (const int32_t Id = LayoutCheckBoxId(Edited->RandomScreens[I]))

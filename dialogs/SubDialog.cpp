@@ -40,6 +40,23 @@ HWND CreateSubDialogWindow(const char* ClassName, const char* Caption, HWND Owne
     return Dialog;
 }
 
+HWND OpenSubDialog(const char* ClassName, WNDPROC Proc, bool& Registered, const char* Caption, HWND Owner,
+                   int32_t Width, int32_t ClientHeight)
+{
+    if (!RegisterSubDialogClass(ClassName, Proc, Registered)) {
+        MessageBoxA(nullptr, "Register class failed", nullptr, MB_OK);
+        return nullptr;
+    }
+    HWND Dialog = CreateSubDialogWindow(ClassName, Caption, Owner, Width, ClientHeight);
+    if (!Dialog) {
+        MessageBoxA(nullptr, "WinCreate failed", nullptr, MB_OK);
+        return nullptr;
+    }
+    PushFocus();
+    InitDefaultFont();
+    return Dialog;
+}
+
 void RunSubDialogLoop(HWND Dialog)
 {
     // Also checked before waiting: a message that IsDialogMessage handled may
@@ -102,4 +119,14 @@ LRESULT SubDialogMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, HWND 
     }
     Handled = false;
     return 0;
+}
+
+bool SubDialogButton(WPARAM WParam, int32_t OkId, void (*OnOk)(), int32_t CancelId, void (*OnCancel)())
+{
+    const int32_t Id = LOWORD(WParam);
+    if (Id == OkId)
+        OnOk();
+    else if (Id == CancelId)
+        OnCancel();
+    return Id == OkId || Id == CancelId;
 }

@@ -14,6 +14,10 @@ bool RegisterSubDialogClass(const char* ClassName, WNDPROC Proc, bool& Registere
 // desktop without one).
 HWND CreateSubDialogWindow(const char* ClassName, const char* Caption, HWND Owner, int32_t Width,
                            int32_t ClientHeight);
+// The class registered and the window made (as above), the focus table pushed
+// and the default font ready; null, after telling the user which step failed.
+HWND OpenSubDialog(const char* ClassName, WNDPROC Proc, bool& Registered, const char* Caption, HWND Owner,
+                   int32_t Width, int32_t ClientHeight);
 // Runs until the window is gone or WM_QUIT arrives (consumed).
 void RunSubDialogLoop(HWND Dialog);
 // Shows the window with the focus on FocusId and disables the owner.
@@ -24,3 +28,6 @@ void CloseSubDialog(HWND Dialog, HWND Owner);
 // Escape (WM_CHAR 27 from a control, or IDCANCEL from IsDialogMessage) and
 // the close box close without changes.
 LRESULT SubDialogMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, HWND Owner, bool& Handled);
+// The OK and Cancel buttons' commands: true when WM_COMMAND's WParam was one
+// of them and its action ran.
+bool SubDialogButton(WPARAM WParam, int32_t OkId, void (*OnOk)(), int32_t CancelId, void (*OnCancel)());
