@@ -16,6 +16,7 @@
 #include "dialogs/DialogIds.h"
 #include "dialogs/SecondsEdits.h"
 #include "dialogs/SettingsDialogBuild.h"
+#include "dialogs/SubDialog.h"
 #include "dialogs/toolkit/Controls.h"
 #include "dialogs/toolkit/FocusTable.h"
 #include "dialogs/toolkit/Scaling.h"
@@ -61,7 +62,6 @@ constexpr int32_t DialogWidth = 609;
 constexpr int32_t DialogClientHeight = 447;
 constexpr int32_t PreviewUnitsWidth = 320;
 constexpr int32_t PreviewUnitsHeight = 240;
-constexpr WORD ProgramIconResource = 500;
 constexpr int32_t MillisecondsPerSecond = 1000;
 
 const char* const HelpTopics[] = {"General.html", "Images.html", "Effects.html", "", ""};
@@ -450,18 +450,7 @@ void DialogCleanup()
 
 bool RegisterSettingsDialogClass()
 {
-    if (ClassRegistered)
-        return true;
-    WNDCLASSA Class = {};
-    Class.style = CS_HREDRAW | CS_VREDRAW;
-    Class.lpfnWndProc = SettingsDialogWndProc;
-    Class.hInstance = GetModuleHandleA(nullptr);
-    Class.hIcon = LoadIconA(Class.hInstance, MAKEINTRESOURCEA(ProgramIconResource));
-    Class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    Class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    Class.lpszClassName = DialogWindowClassName;
-    ClassRegistered = RegisterClassA(&Class) != 0;
-    return ClassRegistered;
+    return RegisterSubDialogClass(DialogWindowClassName, SettingsDialogWndProc, ClassRegistered);
 }
 
 HWND CreateSettingsDialogWindow(int32_t Width, int32_t Height)

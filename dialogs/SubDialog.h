@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-// Registers the class once per process (later calls answer true at once).
+// Registers the class once per process (later calls answer true at once): the
+// program's icon, the arrow, the button face. The settings window's class too.
 bool RegisterSubDialogClass(const char* ClassName, WNDPROC Proc, bool& Registered);
 // A WS_CAPTION | WS_SYSMENU window owned by Owner, DpiScale(Width) wide and
 // DpiScale(caption height + ClientHeight) high, centred on the owner (on the
