@@ -65,8 +65,9 @@ void FillList(TPicList& L)
     }
 }
 
-// The same bytes in one write, flushed to the disk as a save flushes them.
-void BM_Baseline_DurableWrite(benchmark::State& State)
+// The list's bytes in one write to a plain file, flushed to the disk when Flush
+// is set, as a save flushes them.
+void WriteListBytes(benchmark::State& State, bool Flush)
 {
     TPicList L;
     FillList(L);
@@ -77,10 +78,14 @@ void BM_Baseline_DurableWrite(benchmark::State& State)
         UniqueFile F(CreateFileA(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         DWORD W = 0;
         WriteFile(F.Get(), S.Bytes.data(), static_cast<DWORD>(S.Bytes.size()), &W, nullptr);
-        FlushFileBuffers(F.Get());
+        if (Flush)
+            FlushFileBuffers(F.Get());
     }
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(S.Bytes.size()));
 }
+
+// The same bytes in one write, flushed to the disk as a save flushes them.
+void BM_Baseline_DurableWrite(benchmark::State& State) { WriteListBytes(State, true); }
 BENCHMARK(BM_Baseline_DurableWrite)->Unit(benchmark::kMillisecond);
 
 void BM_SaveList(benchmark::State& State)
@@ -94,20 +99,7 @@ void BM_SaveList(benchmark::State& State)
 BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond);
 
 // The same bytes without the flush.
-void BM_RawWrite(benchmark::State& State)
-{
-    TPicList L;
-    FillList(L);
-    TStringSink S;
-    WritePicListStream(L, S);
-    const std::string Name = BenchDir() + "\\raw.dat";
-    for (auto _ : State) {
-        UniqueFile F(CreateFileA(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        DWORD W = 0;
-        WriteFile(F.Get(), S.Bytes.data(), static_cast<DWORD>(S.Bytes.size()), &W, nullptr);
-    }
-    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(S.Bytes.size()));
-}
+void BM_RawWrite(benchmark::State& State) { WriteListBytes(State, false); }
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_PlainRead(benchmark::State& State)
