@@ -20,42 +20,9 @@ sample=$(ls "$photos"/*.jpg | head -1)
 for i in $(seq -w 1 200); do cp "$sample" "$pics/p$i.jpg"; done
 cp "$sample" "$WINEPREFIX/drive_c/single/one.jpg"
 
-dialog_class=Orvik_Vantolux
+source "$here/dialog-common.sh"
 TVM_GETNEXTITEM=$((0x110A)); TVM_SELECTITEM=$((0x110B)); TVM_EXPAND=$((0x1102))
 
-open_dialog() {
-  start_scr /c
-  dlg_line=$(probe wait-class "$dialog_class" 20000 | head -1) || fail "no $dialog_class window appeared"
-  dlg_xid=$(field xid "$dlg_line")
-  dlg_hwnd=$(field hwnd "$dlg_line")
-  sleep 1
-  read_controls
-}
-read_controls() {
-  probe controls "$dialog_class" >"$out/controls.txt" || fail "the dialog has gone"
-  IFS=, read -r origin_x origin_y < <(sed -n 's/^origin=//p' "$out/controls.txt")
-}
-ctl() { field "$2" "$(grep -m1 "^id=$1 " "$out/controls.txt")"; }
-click_control() {
-  local l t r b
-  IFS=, read -r l t r b <<<"$(ctl "$1" rect)"
-  [ -n "$b" ] || fail "no control $1"
-  xdotool windowfocus --sync "$dlg_xid"
-  xdotool mousemove $((origin_x + (l + r) / 2)) $((origin_y + (t + b) / 2)) click 1
-  sleep 0.5
-}
-show_page() {
-  local l t r b i
-  IFS=, read -r l t r b <<<"$(ctl 27 rect)"
-  xdotool windowfocus --sync "$dlg_xid"
-  xdotool mousemove $((origin_x + l + 20)) $((origin_y + t + 10)) click 1
-  sleep 0.3
-  xdotool key Home
-  for ((i = 0; i < $1; i++)); do xdotool key Right; sleep 0.2; done
-  sleep 0.5
-  read_controls
-  [ "$(ctl 27 sel)" = "$1" ] || fail "page $1 is not shown"
-}
 # Waits for the system dialog (class #32770) titled $1; sets sys_xid.
 wait_system_dialog() {
   local line

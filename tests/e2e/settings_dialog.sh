@@ -27,55 +27,7 @@ install_program
 find_user_dir
 piclist="$user_dir/AppData/Roaming/Vantolux/piclist.dat"
 
-dialog_class=Orvik_Vantolux
-# DpiScale: to the nearest pixel, halves to even (as printf rounds).
-scale() { awk -v v="$1" -v d="$dpi" 'BEGIN { printf "%.0f\n", v * d / 96 }'; }
-
-# Starts "/c" and waits for the dialog; sets dlg_line and dlg_xid.
-open_dialog() {
-  start_scr /c
-  dlg_line=$(probe wait-class "$dialog_class" 20000 | head -1) || fail "no $dialog_class window appeared"
-  dlg_xid=$(field xid "$dlg_line")
-  sleep 1
-  read_controls
-}
-
-# The dialog's controls into $out/controls.txt; sets origin_x and origin_y.
-read_controls() {
-  probe controls "$dialog_class" >"$out/controls.txt" || fail "the dialog has gone"
-  IFS=, read -r origin_x origin_y < <(sed -n 's/^origin=//p' "$out/controls.txt")
-}
-
-# A field of the control with id ID (the first one): ctl ID FIELD.
-ctl() { field "$2" "$(grep -m1 "^id=$1 " "$out/controls.txt")"; }
-
-# The control's text (everything after "text=").
-ctl_text() { grep -m1 "^id=$1 " "$out/controls.txt" | sed 's/.* text=//'; }
-
-# Clicks the middle of control ID (or of its part left of WIDTH pixels).
-click_control() {
-  local rect l t r b
-  rect=$(ctl "$1" rect)
-  IFS=, read -r l t r b <<<"$rect"
-  [ -n "$b" ] || fail "no control $1"
-  xdotool mousemove $((origin_x + (l + r) / 2)) $((origin_y + (t + b) / 2)) click 1
-  sleep 0.3
-}
-
-# Clicks the tab control's header and moves to page N (0 General ... 3 About).
-show_page() {
-  local rect l t r b i
-  rect=$(ctl 27 rect)
-  IFS=, read -r l t r b <<<"$rect"
-  xdotool windowfocus --sync "$dlg_xid"
-  xdotool mousemove $((origin_x + l + $(scale 20))) $((origin_y + t + $(scale 10))) click 1
-  sleep 0.3
-  xdotool key Home
-  for ((i = 0; i < $1; i++)); do xdotool key Right; sleep 0.2; done
-  sleep 0.5
-  read_controls
-  [ "$(ctl 27 sel)" = "$1" ] || fail "page $1 is not shown: $(grep -m1 '^id=27 ' "$out/controls.txt")"
-}
+source "$here/dialog-common.sh"
 
 # Types into edit ID after clearing it, then leaves it with Tab.
 type_into() {
